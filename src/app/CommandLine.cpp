@@ -1,0 +1,53 @@
+#include "app/CommandLine.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "app/ContentCheck.h"
+#include "app/DataDirectory.h"
+#include "app/Simulation.h"
+
+namespace app {
+
+int RunCommandLine(int argc, char** argv) {
+  CLI::App cli{"Grenadier: throw bombs, break buildings, collect dog tags."};
+  cli.require_subcommand(1);
+
+  std::string content = GRENADIER_DEFAULT_CONTENT;
+  std::string dataDir;
+  cli.add_option("--content", content, "content folder")->capture_default_str();
+  cli.add_option("--data-dir", dataDir, "where progress is kept (default: the user's data directory)");
+
+  SimulationOptions sim;
+  auto* simCommand = cli.add_subcommand("sim", "play the levels headless with the autopilot");
+  simCommand->add_option("--levels", sim.levels, "how many levels to play, or \"all\"")->capture_default_str();
+  simCommand->add_option("--seed", sim.seed, "random seed")->capture_default_str();
+  simCommand->add_option("--max-frames", sim.maxFrames, "frame limit per level")->capture_default_str();
+  simCommand->add_flag("--json", sim.json, "print the outcome as JSON");
+  simCommand->add_option("--content", content, "content folder");
+  simCommand->add_option("--data-dir", dataDir, "where progress is kept");
+
+  auto* checkCommand = cli.add_subcommand("check-content", "validate every document of a content folder");
+  checkCommand->add_option("--content", content, "content folder");
+  checkCommand->add_option("--data-dir", dataDir, "unused; accepted like every command");
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e);
+  }
+
+  if (*checkCommand) return CheckContent(content, std::cout, std::cerr);
+  if (*simCommand) {
+    sim.content = content;
+    sim.dataDir = dataDir.empty() ? UserDataDirectory() : dataDir;
+    return RunSimulation(sim, std::cout, std::cerr);
+  }
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+namespace app {
+
+struct SimulationOptions {
+  std::string content;
+  std::string dataDir;
+  std::string levels = "all";
+  std::uint32_t seed = 1;
+  long long maxFrames = 36000;
+  bool json = false;
+};
+
+// Plays headless; prints only what the run decides, so a seed reproduces it.
+int RunSimulation(const SimulationOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace app

@@ -1,0 +1,7 @@
+#include "platform/content/DataAsset.h"
+
+namespace engine {
+
+GRENADIER_REFLECT(DataAsset) {}
+
+}  // namespace engine

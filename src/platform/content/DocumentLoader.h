@@ -1,0 +1,54 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/object/Ref.h"
+#include "platform/object/Reflection.h"
+
+namespace engine {
+
+class Component;
+class Content;
+class GameObject;
+class Runtime;
+class Scene;
+
+// Reads object documents (scenes and templates) in two passes: first every object and component of the
+// document, then their fields, so a field may name any object of the document by its local id.
+//
+// An object: {"id", "name", "template", "active", "layer", "position", "rotation", "scale",
+// "components": [{"type": "Player", ...fields}], "children": [...], "overrides": {"Child/Path:Type":
+// {...fields}}}. "template" places a copy of templates/<name>; "overrides" then changes its fields.
+class DocumentLoader : public LoadContext {
+ public:
+  DocumentLoader(Runtime& runtime, Content& content, std::string file, std::vector<ContentError>& errors);
+
+  // First pass for one object and its subtree; null when it could not be made at all.
+  GameObject* BuildObject(const Json& object, Scene& scene, GameObject* parent);
+  // Second pass: the fields of everything built.
+  void LoadFields();
+
+  Object* Resolve(const std::string& reference, const TypeInfo& expected) override;
+  int LayerFromName(const std::string& name) const override;
+
+ private:
+  struct PendingFields {
+    Ref<Component> component;
+    const Json* fields;
+    Json::json_pointer pointer;
+  };
+
+  void BuildComponents(const Json& list, GameObject& object);
+  void QueueOverrides(const Json& overrides, GameObject& object);
+  void ApplyObjectKeys(const Json& j, GameObject& object);
+  Object* Adapt(GameObject& object, const TypeInfo& expected, const std::string& reference);
+
+  Runtime& runtime_;
+  Content& content_;
+  std::map<std::string, Ref<GameObject>> ids_;
+  std::vector<PendingFields> pending_;
+};
+
+}  // namespace engine

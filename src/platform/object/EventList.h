@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/object/Codecs.h"
+
+namespace engine {
+
+class Component;
+
+// A designer-wired event: (target component, registered operation) pairs, raised in order. Written in
+// content as [{"target": "#id", "call": "TweenAlpha.In"}]. Code may add listeners of its own.
+class EventList {
+ public:
+  struct Action {
+    Ref<Component> target;
+    std::string operation;
+  };
+
+  void AddAction(Component& target, std::string operation);
+  void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+  void RemoveAllListeners() { listeners_.clear(); }
+  const std::vector<Action>& Actions() const { return actions_; }
+  size_t Count() const { return actions_.size() + listeners_.size(); }
+
+  // Calls every action whose target still exists, then the code listeners.
+  void Invoke() const;
+
+ private:
+  friend struct Codec<EventList>;
+  std::vector<Action> actions_;
+  std::vector<std::function<void()>> listeners_;
+};
+
+template <>
+struct Codec<EventList> {
+  static void Load(const Json& j, EventList& list, LoadContext& ctx);
+  static Json Save(const EventList& list);
+  static void Copy(const EventList& s, EventList& d, const CloneMap& map);
+};
+
+}  // namespace engine

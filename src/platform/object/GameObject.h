@@ -1,0 +1,145 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/object/Component.h"
+#include "platform/object/Reflection.h"
+
+namespace engine {
+
+class Component;
+class Transform;
+class Scene;
+class Runtime;
+
+// A scene object: name, layer, active flag, a Transform and an ordered list of components. The
+// hierarchy owns its objects: a parent owns its children, a scene its roots.
+class GameObject final : public Object {
+  GRENADIER_OBJECT(GameObject, Object)
+
+ public:
+  explicit GameObject(std::string name);
+  ~GameObject() override;
+
+  Scene& scene() const { return *scene_; }
+  Runtime& runtime() const;
+  Transform& transform() const;
+
+  int Layer() const { return layer_; }
+  void SetLayer(int layer) { layer_ = layer & 31; }
+  bool ActiveSelf() const { return activeSelf_; }
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+
+  // Adds a component; on a live, active object it is awake (and enabled) before this returns. Adding a
+  // Transform subtype replaces the Transform, keeping pose and hierarchy.
+  template <class T>
+  T& AddComponent() {
+    return static_cast<T&>(AddComponent(std::make_unique<T>()));
+  }
+  Component& AddComponent(std::unique_ptr<Component> component);
+
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_)
+      if (T* t = Match<T>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+      if (T* t = Match<T>(c.get())) out.push_back(t);
+    return out;
+  }
+  // This object first, then its ancestors.
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const {
+    for (const GameObject* o = this; o; o = o->parent_)
+      if (includeInactive || o->activeInHierarchy_ || o->IsDormant())
+        if (T* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  // This object first, then its descendants depth first in child order.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_ && !IsDormant()) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (const auto& child : children_)
+      if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren(out, includeInactive);
+    return out;
+  }
+
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  GameObject* Parent() const { return parent_; }
+  size_t ChildCount() const { return children_.size(); }
+  GameObject& Child(size_t index) const { return *children_.at(index); }
+  // The direct child with this name, or null.
+  GameObject* FindChild(const std::string& name) const;
+
+  // Whether this object's tree has been given its fields and woken (false while a document is being
+  // read, and always for templates).
+  bool IsInitialised() const { return initialised_; }
+  // Objects of templates: never awake, never updated.
+  bool IsDormant() const;
+
+ private:
+  friend class Transform;
+  friend class Component;
+  friend class Runtime;
+  friend class Scene;
+
+  template <class T>
+  static T* Match(Component* c) {
+    if constexpr (requires { T::StaticType(); }) {
+      return c->Type().IsA(T::StaticType()) ? static_cast<T*>(c) : nullptr;
+    } else {
+      return dynamic_cast<T*>(c);
+    }
+  }
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_ && !IsDormant()) return;
+    for (const auto& c : components_)
+      if (T* t = Match<T>(c.get())) out.push_back(t);
+    for (const auto& child : children_) child->CollectInChildren(out, includeInactive);
+  }
+  // Recomputes activeInHierarchy for this subtree and runs the enable/disable hooks that follow.
+  void RefreshActivation();
+  void CollectActivationChanges(bool parentActive, std::vector<GameObject*>& changed);
+
+  Scene* scene_ = nullptr;
+  GameObject* parent_ = nullptr;
+  std::vector<std::unique_ptr<GameObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;  // components_[0] is the Transform
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool initialised_ = false;
+  bool destroyPending_ = false;
+};
+
+}  // namespace engine
+
+namespace engine {
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInParent(bool includeInactive) const {
+  return gameObject_->GetComponentInParent<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+}  // namespace engine

@@ -1,0 +1,190 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/object/Ref.h"
+#include "platform/runtime/PhysicsSettings.h"
+#include "platform/runtime/Random.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/runtime/Time.h"
+#include "platform/services/DebugLog.h"
+
+namespace engine {
+
+class Component;
+class Content;
+class GameObject;
+class Scene;
+class SceneManager;
+class Transform;
+class CloneMap;
+// Subsystems
+class PhysicsSystem;
+class NavigationSystem;
+class AnimationSystem;
+class Input;
+class Screen;
+class TweenSystem;
+class AudioSystem;
+// Services
+class ProgressDatabase;
+class PreferenceStore;
+class SaveFileStore;
+class EventBus;
+class Analytics;
+class Haptics;
+class SocialSdk;
+class Localization;
+class Culture;
+
+struct RuntimeOptions {
+  std::string contentDir;            // empty: no content (objects built in code)
+  std::string dataDir = ":memory:";  // where progress.sqlite and analytics.jsonl live
+  std::uint32_t seed = 1;
+  float frameDelta = 1.f / 60.f;     // the simulated clock's frame time
+  bool echoLog = false;              // debug log lines also to stderr
+  bool windowed = false;             // OpenAL and the renderer instead of the null devices
+};
+
+// Owns every subsystem and runs the frame. One per process at a time; Current() is it.
+//
+// Frame order: pending scene load; fixed steps (FixedUpdate, physics step, trigger and collision
+// callbacks); input; Start of new components, then Update; timed calls and routines; animators;
+// LateUpdate; tweens; audio; render; end-of-frame destruction.
+class Runtime {
+ public:
+  explicit Runtime(RuntimeOptions options = {});
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+
+  static Runtime& Current();
+  static bool HasCurrent();
+
+  // One frame of the simulated clock, or of the given real duration.
+  void Step();
+  void Step(float unscaledDelta);
+  void StepFrames(int frames);
+  void StepSeconds(float seconds);  // whole frames of the simulated clock covering the duration
+
+  const RuntimeOptions& Options() const { return options_; }
+  Time& time() { return time_; }
+  Random& random() { return random_; }
+  DebugLog& log() { return log_; }
+  Scheduler& scheduler() { return scheduler_; }
+  PhysicsSettings& physicsSettings() { return physicsSettings_; }
+  Content& content() { return *content_; }
+  SceneManager& scenes() { return *scenes_; }
+  PhysicsSystem& physics() { return *physics_; }
+  NavigationSystem& navigation() { return *navigation_; }
+  AnimationSystem& animation() { return *animation_; }
+  Input& input() { return *input_; }
+  Screen& screen() { return *screen_; }
+  TweenSystem& tweens() { return *tweens_; }
+  AudioSystem& audio() { return *audio_; }
+  PreferenceStore& prefs() { return *prefs_; }
+  SaveFileStore& saves() { return *saves_; }
+  EventBus& events() { return *events_; }
+  Analytics& analytics() { return *analytics_; }
+  Haptics& haptics() { return *haptics_; }
+  SocialSdk& social() { return *social_; }
+  Localization& localization() { return *localization_; }
+  Culture& culture() { return *culture_; }
+  void SetCulture(const Culture& culture);
+
+  // Window mode draws the scene here, after the tweens.
+  void SetRenderCallback(std::function<void()> render) { render_ = std::move(render); }
+
+  // Objects. A new object goes to the active scene unless a scene or parent is given.
+  GameObject& CreateGameObject(std::string name, Scene* scene = nullptr);
+  // Clones a tree (a template or a live object); its references into itself point to the copies. Under
+  // a parent the clone keeps the original's local pose.
+  GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+  GameObject& Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                          Transform* parent = nullptr);
+  template <class T>
+  T& Instantiate(const T& component, Transform* parent = nullptr) {
+    return static_cast<T&>(InstantiateComponent(component, parent, nullptr));
+  }
+  template <class T>
+  T& Instantiate(const T& component, const Vector3& position, const Quaternion& rotation,
+                 Transform* parent = nullptr) {
+    const std::pair<Vector3, Quaternion> pose{position, rotation};
+    return static_cast<T&>(InstantiateComponent(component, parent, &pose));
+  }
+  // Takes effect at the end of the frame (after delay seconds of game time); until then the object
+  // still reads as present.
+  void Destroy(Object& object, float delay = 0.f);
+  void DontDestroyOnLoad(GameObject& object);
+
+  // --- engine internals used by the object model, the content loader and the subsystems ---
+  // A bare object for a document being read; it wakes with its tree in Initialise.
+  GameObject& CreateUninitialised(Scene& scene, GameObject* parent, std::string name = "GameObject");
+  // Copies a tree without waking it.
+  GameObject& CloneTree(const GameObject& original, Scene& scene, GameObject* parent, CloneMap& map);
+  // Marks a freshly built or cloned tree as complete and wakes its active part.
+  void Initialise(GameObject& root);
+  void OnActivationChanged(const std::vector<GameObject*>& changed);
+  void OnComponentAdded(Component& component);
+  void SetComponentEnabled(Component& component, bool enabled);
+  // Frees objects now: scene unloads and the end-of-frame pass.
+  void DestroyNow(GameObject& object);
+  void DestroyNow(Component& component);
+  // Runs a lifecycle hook, logging an exception instead of letting it end the frame.
+  void Call(Component& component, void (Component::*hook)(), const char* hookName);
+  void ReportException(const Component& component, const char* hookName, const std::exception* e);
+
+ private:
+  Component& InstantiateComponent(const Component& component, Transform* parent,
+                                  const std::pair<Vector3, Quaternion>* pose);
+  void Wake(GameObject& object);
+  void RunFixedSteps();
+  void StartPass();
+  void UpdatePass(void (Component::*hook)(), const char* name);
+  void ProcessDestroyQueue();
+  void CompactLive();
+  void LoadSettings();
+
+  struct PendingDestroy {
+    Ref<Object> object;
+    double due;
+  };
+
+  RuntimeOptions options_;
+  Time time_;
+  Random random_;
+  DebugLog log_;
+  Scheduler scheduler_;
+  PhysicsSettings physicsSettings_;
+  std::unique_ptr<Content> content_;
+  std::unique_ptr<ProgressDatabase> database_;
+  std::unique_ptr<PreferenceStore> prefs_;
+  std::unique_ptr<SaveFileStore> saves_;
+  std::unique_ptr<EventBus> events_;
+  std::unique_ptr<Analytics> analytics_;
+  std::unique_ptr<Haptics> haptics_;
+  std::unique_ptr<SocialSdk> social_;
+  std::unique_ptr<Localization> localization_;
+  std::unique_ptr<Culture> culture_;
+  std::unique_ptr<Screen> screen_;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<PhysicsSystem> physics_;
+  std::unique_ptr<NavigationSystem> navigation_;
+  std::unique_ptr<AnimationSystem> animation_;
+  std::unique_ptr<TweenSystem> tweens_;
+  std::unique_ptr<AudioSystem> audio_;
+  std::unique_ptr<SceneManager> scenes_;
+  std::function<void()> render_;
+
+  std::vector<Component*> live_;          // awake components in the order they woke; null once freed
+  std::vector<Ref<Component>> pendingStart_;  // awake, not yet started
+  bool liveHasHoles_ = false;
+  std::vector<PendingDestroy> destroyQueue_;
+  double fixedAccumulator_ = 0.0;
+};
+
+}  // namespace engine

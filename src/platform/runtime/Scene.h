@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Runtime;
+
+enum class LocalPhysicsMode { None, Physics3D };
+
+// A set of root objects. Besides the scenes of the build, the runtime keeps one for objects that
+// survive scene loads and one, dormant, for loaded templates.
+class Scene {
+ public:
+  enum class Kind { Normal, Persistent, Templates };
+
+  Scene(Runtime& runtime, std::string name, int buildIndex, Kind kind, LocalPhysicsMode physics);
+  ~Scene();
+  Scene(const Scene&) = delete;
+
+  const std::string& Name() const { return name_; }
+  int BuildIndex() const { return buildIndex_; }
+  Kind GetKind() const { return kind_; }
+  bool IsDormant() const { return kind_ == Kind::Templates; }
+  // A scene with its own physics world, stepped only by code.
+  bool HasLocalPhysics() const { return physics_ == LocalPhysicsMode::Physics3D; }
+  Runtime& runtime() const { return runtime_; }
+
+  std::vector<GameObject*> GetRootGameObjects() const;
+  size_t RootCount() const { return roots_.size(); }
+
+ private:
+  friend class Runtime;
+  friend class GameObject;
+  friend class Transform;
+
+  Runtime& runtime_;
+  std::string name_;
+  int buildIndex_;
+  Kind kind_;
+  LocalPhysicsMode physics_;
+  std::vector<std::unique_ptr<GameObject>> roots_;
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include "platform/services/ProgressDatabase.h"
+
+namespace engine {
+
+// Ints and floats under string keys, in the prefs table of the progress database.
+//
+// Values are typed: SetInt stores an INTEGER, SetFloat a REAL. A key holds one kind at a time, and a
+// read of the other kind treats it as absent and returns the default, with no conversion: GetFloat
+// on a key set with SetInt gives the float default, GetInt on a float key gives the int default.
+// HasKey is true for either kind. An INTEGER outside int's range, or a value of another type that
+// a peer wrote, also reads as absent.
+//
+// Every read goes to the database, so a failed write can never be hidden by a cached value. When
+// the store cannot answer, Get* return the default (the failure is in the log) and TryGet* say
+// Failed; a setter returns false when nothing was committed. Reporting goes to the database's log.
+class PreferenceStore {
+ public:
+  explicit PreferenceStore(ProgressDatabase& database) : db_(database) {}
+
+  int GetInt(const std::string& key, int defaultValue = 0);
+  float GetFloat(const std::string& key, float defaultValue = 0.f);
+  bool SetInt(const std::string& key, int value);
+  // NaN is refused: SQLite would store it as NULL.
+  bool SetFloat(const std::string& key, float value);
+  bool HasKey(const std::string& key);
+  // Removing a key that is not there succeeds.
+  bool DeleteKey(const std::string& key);
+  // Every preference; saves are not touched.
+  bool DeleteAll();
+
+  // The same reads with "could not read" kept apart from "absent"; `out` is set only when Found.
+  ReadStatus TryGetInt(const std::string& key, int& out);
+  ReadStatus TryGetFloat(const std::string& key, float& out);
+  ReadStatus TryHasKey(const std::string& key);
+
+ private:
+  ReadStatus Read(const std::string& key, SqlValue& value);
+
+  ProgressDatabase& db_;
+};
+
+}  // namespace engine

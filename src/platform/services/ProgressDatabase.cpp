@@ -1,0 +1,350 @@
+#include "platform/services/ProgressDatabase.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "platform/services/DebugLog.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsDamage(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Runs a fixed statement to the end, collecting column 0 of each row.
+int RunToEnd(sqlite3* db, const char* sql, std::vector<std::string>* rows = nullptr) {
+  sqlite3_stmt* statement = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    if (rows == nullptr) continue;
+    const unsigned char* text = sqlite3_column_text(statement, 0);
+    rows->emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+  }
+  sqlite3_finalize(statement);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// A file name is taken unless it surely does not exist: moving a damaged set must never overwrite.
+bool NameTaken(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(path, ec);
+  if (ec) return ec != std::errc::no_such_file_or_directory;
+  return status.type() != fs::file_type::not_found;
+}
+
+constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
+
+constexpr const char* kCreatePrefs = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value ANY) STRICT";
+constexpr const char* kCreateSaves = "CREATE TABLE IF NOT EXISTS saves(key TEXT PRIMARY KEY, document TEXT)";
+
+}  // namespace
+
+ProgressDatabase::ProgressDatabase(const std::string& dataDir, DebugLog& log, int busyTimeoutMs)
+    : log_(log), busyTimeoutMs_(busyTimeoutMs) {
+  inMemory_ = dataDir == kInMemory;
+  if (inMemory_) {
+    path_ = kInMemory;
+  } else if (!dataDir.empty()) {
+    path_ = (fs::path(dataDir) / kFileName).string();
+  }
+  Open();
+}
+
+ProgressDatabase::~ProgressDatabase() { Close(); }
+
+void ProgressDatabase::Open() {
+  status_ = StoreStatus::Unavailable;
+  if (path_.empty()) {
+    log_.LogError("progress store: no data directory was given; progress will not be saved");
+    return;
+  }
+  if (!inMemory_) {
+    const fs::path dir = fs::path(path_).parent_path();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir)) {
+      log_.LogError(fmt::format("progress store: cannot use data directory {}: {}; progress will not be saved",
+                                dir.string(), ec ? ec.message() : "not a directory"));
+      return;
+    }
+  }
+  std::string reason;
+  if (!Connect(reason)) {
+    log_.LogError(fmt::format("progress store: cannot open {}: {}; progress will not be saved this session",
+                              path_, reason));
+    return;
+  }
+
+  Check check = Prove();
+  if (check.verdict == Verdict::Ok) check = Configure();
+  if (check.verdict == Verdict::Ok) {
+    status_ = StoreStatus::Ready;
+    return;
+  }
+  if (check.verdict == Verdict::Unavailable) {
+    // The connection stays: reads answer from the file while SQLite can read it.
+    log_.LogError(fmt::format("progress store: cannot use {}: {}; the file is left untouched and progress will "
+                              "not be saved this session",
+                              path_, check.reason));
+    return;
+  }
+
+  // Damaged. Moving aside needs the right to write; a file we may not write is never touched.
+  if (inMemory_ || sqlite3_db_readonly(db_, "main") == 1) {
+    Close();
+    log_.LogError(fmt::format("progress store: {} is damaged ({}) but cannot be written, so it is left as it "
+                              "is; progress will not be saved this session",
+                              path_, check.reason));
+    return;
+  }
+  Close();
+  std::string error;
+  if (!MoveAside(error)) {
+    log_.LogError(fmt::format("progress store: {} is damaged ({}) and could not be moved aside ({}); progress "
+                              "will not be saved this session",
+                              path_, check.reason, error));
+    return;
+  }
+  Check fresh;
+  if (Connect(reason)) {
+    fresh = Prove();
+    if (fresh.verdict == Verdict::Ok) fresh = Configure();
+  } else {
+    fresh = {Verdict::Unavailable, reason};
+  }
+  if (fresh.verdict != Verdict::Ok) {
+    log_.LogError(fmt::format("progress store: {} is damaged ({}); moved it aside to {}, but the fresh "
+                              "database failed ({}); progress will not be saved this session",
+                              path_, check.reason, movedAside_, fresh.reason));
+    return;
+  }
+  status_ = StoreStatus::RecoveredFromDamage;
+  log_.LogError(fmt::format("progress store: {} is damaged ({}); moved it aside with its -wal and -shm to {} "
+                            "and started with fresh progress",
+                            path_, check.reason, movedAside_));
+}
+
+bool ProgressDatabase::Connect(std::string& reason) {
+  const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    reason = ErrorText(rc);
+    Close();
+    return false;
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, busyTimeoutMs_);
+  return true;
+}
+
+ProgressDatabase::Check ProgressDatabase::Prove() {
+  // Opening proves nothing: garbage opens fine and fails at the first read.
+  auto verdictFor = [&](int rc, const char* step) {
+    return Check{IsDamage(rc) ? Verdict::Damaged : Verdict::Unavailable, fmt::format("{}: {}", step, ErrorText(rc))};
+  };
+  int rc = RunToEnd(db_, "SELECT count(*) FROM sqlite_schema");
+  if (rc != SQLITE_OK) return verdictFor(rc, "reading the schema");
+  std::vector<std::string> rows;
+  rc = RunToEnd(db_, "PRAGMA quick_check", &rows);
+  if (rc != SQLITE_OK) return verdictFor(rc, "quick_check");
+  if (rows.size() != 1 || rows[0] != "ok") {
+    std::string first = rows.empty() ? "no result" : rows[0];
+    if (rows.size() > 1) first += fmt::format(" and {} more problems", rows.size() - 1);
+    return {Verdict::Damaged, "quick_check: " + first};
+  }
+  return {};
+}
+
+ProgressDatabase::Check ProgressDatabase::Configure() {
+  auto verdictFor = [&](int rc, const char* step) {
+    return Check{IsDamage(rc) ? Verdict::Damaged : Verdict::Unavailable, fmt::format("{}: {}", step, ErrorText(rc))};
+  };
+  if (sqlite3_db_readonly(db_, "main") == 1) return {Verdict::Unavailable, "the file can only be read"};
+  if (!inMemory_) {
+    std::vector<std::string> mode;
+    int rc = RunToEnd(db_, "PRAGMA journal_mode=WAL", &mode);
+    if (rc != SQLITE_OK) return verdictFor(rc, "switching to WAL");
+    if (mode.empty() || mode[0] != "wal")
+      log_.LogWarning(fmt::format("progress store: {} stays in journal mode '{}' instead of WAL", path_,
+                                  mode.empty() ? "?" : mode[0]));
+    rc = RunToEnd(db_, "PRAGMA synchronous=FULL");
+    if (rc != SQLITE_OK) return verdictFor(rc, "setting synchronous=FULL");
+  }
+  // Create only what is missing, so opening an existing file needs no write lock.
+  std::vector<std::string> tables;
+  int rc = RunToEnd(db_, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name IN ('prefs', 'saves')",
+                    &tables);
+  if (rc != SQLITE_OK) return verdictFor(rc, "reading the schema");
+  auto has = [&](const char* name) {
+    for (const std::string& t : tables)
+      if (t == name) return true;
+    return false;
+  };
+  if (!has("prefs") && (rc = RunToEnd(db_, kCreatePrefs)) != SQLITE_OK) return verdictFor(rc, "creating prefs");
+  if (!has("saves") && (rc = RunToEnd(db_, kCreateSaves)) != SQLITE_OK) return verdictFor(rc, "creating saves");
+  return {};
+}
+
+bool ProgressDatabase::MoveAside(std::string& error) {
+  std::string base;
+  for (int n = 1;; ++n) {
+    if (n > 100000) {
+      error = "no free name to move it to";
+      return false;
+    }
+    base = fmt::format("{}.damaged-{}", path_, n);
+    bool free = !NameTaken(base);
+    for (const char* suffix : kSidecars) free = free && !NameTaken(base + suffix);
+    if (free) break;
+  }
+  // The journals go first: a stale -wal left beside a fresh database would be replayed into it.
+  std::error_code ec;
+  for (const char* suffix : kSidecars) {
+    const std::string from = path_ + suffix;
+    if (!NameTaken(from)) continue;
+    fs::rename(from, base + suffix, ec);
+    if (ec) {
+      error = fmt::format("renaming {}: {}", from, ec.message());
+      return false;
+    }
+  }
+  fs::rename(path_, base, ec);
+  if (ec) {
+    error = fmt::format("renaming {}: {}", path_, ec.message());
+    return false;
+  }
+  movedAside_ = base;
+  return true;
+}
+
+void ProgressDatabase::Close() {
+  for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+  statements_.clear();
+  if (db_ != nullptr) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+std::string ProgressDatabase::ErrorText(int rc) const {
+  std::string text = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+  const int primary = rc & 0xff;
+  if (db_ != nullptr && (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR)) {
+    const int err = sqlite3_system_errno(db_);
+    if (err != 0) text += fmt::format(" ({})", std::strerror(err));
+  }
+  return text;
+}
+
+sqlite3_stmt* ProgressDatabase::Prepare(const char* sql, const std::vector<SqlValue>& params, int& rc) {
+  sqlite3_stmt* statement = nullptr;
+  auto found = statements_.find(sql);
+  if (found != statements_.end()) {
+    statement = found->second;
+  } else {
+    rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    if (rc != SQLITE_OK) return nullptr;
+    statements_.emplace(sql, statement);
+  }
+  sqlite3_clear_bindings(statement);
+  rc = SQLITE_OK;
+  for (size_t i = 0; i < params.size() && rc == SQLITE_OK; ++i) {
+    const int index = static_cast<int>(i) + 1;
+    const SqlValue& value = params[i];
+    if (const auto* integer = std::get_if<std::int64_t>(&value)) rc = sqlite3_bind_int64(statement, index, *integer);
+    else if (const auto* real = std::get_if<double>(&value)) rc = sqlite3_bind_double(statement, index, *real);
+    else if (const auto* text = std::get_if<std::string>(&value))
+      rc = sqlite3_bind_text64(statement, index, text->data(), text->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    else rc = sqlite3_bind_null(statement, index);
+  }
+  return rc == SQLITE_OK ? statement : nullptr;
+}
+
+ReadStatus ProgressDatabase::QueryValue(const char* sql, const std::vector<SqlValue>& params, SqlValue& out,
+                                        const std::string& what) {
+  out = std::monostate{};
+  if (db_ == nullptr) {
+    ReadFailed(what, "the store is unavailable");
+    return ReadStatus::Failed;
+  }
+  int rc = SQLITE_OK;
+  sqlite3_stmt* statement = Prepare(sql, params, rc);
+  if (statement != nullptr) rc = sqlite3_step(statement);
+  ReadStatus result = ReadStatus::Failed;
+  if (rc == SQLITE_ROW) {
+    switch (sqlite3_column_type(statement, 0)) {
+      case SQLITE_INTEGER:
+        out = static_cast<std::int64_t>(sqlite3_column_int64(statement, 0));
+        break;
+      case SQLITE_FLOAT:
+        out = sqlite3_column_double(statement, 0);
+        break;
+      case SQLITE_NULL:
+        break;
+      default: {
+        const void* bytes = sqlite3_column_blob(statement, 0);
+        const int size = sqlite3_column_bytes(statement, 0);
+        out = bytes ? std::string(static_cast<const char*>(bytes), static_cast<size_t>(size)) : std::string();
+      }
+    }
+    result = ReadStatus::Found;
+  } else if (rc == SQLITE_DONE) {
+    result = ReadStatus::Absent;
+  }
+  if (result == ReadStatus::Failed) {
+    const std::string reason = ErrorText(rc);
+    if (statement != nullptr) sqlite3_reset(statement);
+    ReadFailed(what, reason);
+    return result;
+  }
+  // A statement left mid-step would hold its read snapshot and block checkpoints.
+  sqlite3_reset(statement);
+  return result;
+}
+
+void ProgressDatabase::ReadFailed(const std::string& what, const std::string& reason) {
+  if (reportedReads_.insert(what).second)
+    log_.LogError(fmt::format("progress store: could not {} from {}: {}", what, path_, reason));
+  if (CanWrite()) {
+    status_ = StoreStatus::Unavailable;
+    log_.LogError(fmt::format("progress store: saving to {} is off for the rest of this session, so that a value "
+                              "that could not be read is not overwritten",
+                              path_));
+  }
+}
+
+bool ProgressDatabase::Execute(const char* sql, const std::vector<SqlValue>& params, const std::string& what) {
+  if (!CanWrite()) {
+    log_.LogError(fmt::format("progress store: did not {}: {} is unavailable", what, path_));
+    return false;
+  }
+  int rc = SQLITE_OK;
+  sqlite3_stmt* statement = Prepare(sql, params, rc);
+  if (statement != nullptr) rc = sqlite3_step(statement);
+  if (rc == SQLITE_DONE) {
+    sqlite3_reset(statement);
+    return true;
+  }
+  const std::string reason = ErrorText(rc);
+  if (statement != nullptr) sqlite3_reset(statement);
+  // An auto-committed statement rolls itself back; make sure no transaction is left open regardless.
+  if (sqlite3_get_autocommit(db_) == 0) RunToEnd(db_, "ROLLBACK");
+  const int primary = rc & 0xff;
+  if (IsDamage(rc) || primary == SQLITE_IOERR) {
+    status_ = StoreStatus::Unavailable;
+    log_.LogError(fmt::format("progress store: could not {} in {}: {}; saving is off for the rest of this session",
+                              what, path_, reason));
+  } else {
+    log_.LogError(fmt::format("progress store: could not {} in {}: {}", what, path_, reason));
+  }
+  return false;
+}
+
+}  // namespace engine

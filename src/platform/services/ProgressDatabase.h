@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class DebugLog;
+
+enum class StoreStatus {
+  Ready,                // open, proven and writable
+  RecoveredFromDamage,  // the damaged file was moved aside; a fresh, writable database replaced it
+  Unavailable,          // cannot open or write: nothing is saved, the file is left as it is
+};
+
+// What a read found: a value, no such key, or no answer (never to be taken for "absent").
+enum class ReadStatus { Found, Absent, Failed };
+
+// One SQLite value: NULL, INTEGER, REAL or TEXT (a BLOB reads as TEXT).
+using SqlValue = std::variant<std::monostate, std::int64_t, double, std::string>;
+
+// The player's progress: one SQLite file, progress.sqlite, in the data directory, shared by the
+// preference and save-file stores. Its tables are part of the game's contract:
+//   prefs(key TEXT PRIMARY KEY, value ANY) STRICT   ints as INTEGER, floats as REAL
+//   saves(key TEXT PRIMARY KEY, document TEXT)      JSON text
+// WAL journal, synchronous=FULL and one auto-committed statement per write, so a kill or a power
+// cut loses at most the write under way.
+//
+// At open the file is proven with a query and PRAGMA quick_check. A damaged file (not a database,
+// corrupt) is reported in one line, moved aside with its -wal and -shm as "<file>.damaged-<n>",
+// "<file>.damaged-<n>-wal", ... (n never reuses an earlier set) and replaced by a fresh database.
+// A file that cannot be opened or written (permissions, read-only, disk full, locked past the busy
+// timeout) is reported and never modified, moved or reset: the status is Unavailable, writes return
+// false, and reads answer from the file when SQLite still can, Failed otherwise.
+//
+// A read that fails on a working connection also switches writes off for the session: the game may
+// have used a default in place of the value it could not read, and must not save that over it.
+// Single-threaded, like the rest of the frame.
+class ProgressDatabase {
+ public:
+  static constexpr const char* kFileName = "progress.sqlite";
+  static constexpr const char* kInMemory = ":memory:";
+
+  // dataDir is created if missing; ":memory:" gives a private in-memory database.
+  ProgressDatabase(const std::string& dataDir, DebugLog& log, int busyTimeoutMs = 2000);
+  ~ProgressDatabase();
+  ProgressDatabase(const ProgressDatabase&) = delete;
+  ProgressDatabase& operator=(const ProgressDatabase&) = delete;
+
+  StoreStatus Status() const { return status_; }
+  bool CanWrite() const { return db_ != nullptr && status_ != StoreStatus::Unavailable; }
+  // "<dataDir>/progress.sqlite", or ":memory:".
+  const std::string& FilePath() const { return path_; }
+  // The main file of the set moved aside at open; empty when nothing was moved.
+  const std::string& MovedAsidePath() const { return movedAside_; }
+  DebugLog& Log() const { return log_; }
+
+  // For the stores: one statement with its parameters bound, never spliced into the SQL.
+  // QueryValue reads column 0 of the first row (Absent: no row). `what` names the operation in
+  // the log ("read pref 'volume'"); a failed read is logged once per `what`, a failed write each time.
+  ReadStatus QueryValue(const char* sql, const std::vector<SqlValue>& params, SqlValue& out,
+                        const std::string& what);
+  bool Execute(const char* sql, const std::vector<SqlValue>& params, const std::string& what);
+
+ private:
+  enum class Verdict { Ok, Damaged, Unavailable };
+  struct Check {
+    Verdict verdict = Verdict::Ok;
+    std::string reason;
+  };
+
+  void Open();
+  bool Connect(std::string& reason);
+  Check Prove();
+  Check Configure();
+  bool MoveAside(std::string& error);
+  void Close();
+  sqlite3_stmt* Prepare(const char* sql, const std::vector<SqlValue>& params, int& rc);
+  void ReadFailed(const std::string& what, const std::string& reason);
+  std::string ErrorText(int rc) const;
+
+  DebugLog& log_;
+  int busyTimeoutMs_;
+  bool inMemory_ = false;
+  std::string path_;
+  std::string movedAside_;
+  StoreStatus status_ = StoreStatus::Unavailable;
+  sqlite3* db_ = nullptr;
+  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+  std::unordered_set<std::string> reportedReads_;
+};
+
+}  // namespace engine
