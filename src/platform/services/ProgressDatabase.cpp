@@ -89,6 +89,7 @@ void ProgressDatabase::Open() {
   if (check.verdict == Verdict::Ok) check = Configure();
   if (check.verdict == Verdict::Ok) {
     status_ = StoreStatus::Ready;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return;
   }
   if (check.verdict == Verdict::Unavailable) {
@@ -129,6 +130,7 @@ void ProgressDatabase::Open() {
     return;
   }
   status_ = StoreStatus::RecoveredFromDamage;
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   log_.LogError(fmt::format("progress store: {} is damaged ({}); moved it aside with its -wal and -shm to {} "
                             "and started with fresh progress",
                             path_, check.reason, movedAside_));
@@ -143,6 +145,9 @@ bool ProgressDatabase::Connect(std::string& reason) {
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, busyTimeoutMs_);
+  // Until the file is proven and writable, closing must not checkpoint or delete its -wal: a damaged
+  // set is moved aside as it was, and a file we may not use is left exactly as it was.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   return true;
 }
 
@@ -336,8 +341,9 @@ bool ProgressDatabase::Execute(const char* sql, const std::vector<SqlValue>& par
   if (statement != nullptr) sqlite3_reset(statement);
   // An auto-committed statement rolls itself back; make sure no transaction is left open regardless.
   if (sqlite3_get_autocommit(db_) == 0) RunToEnd(db_, "ROLLBACK");
-  const int primary = rc & 0xff;
-  if (IsDamage(rc) || primary == SQLITE_IOERR) {
+  // Writing on into a damaged file could only spread the damage; other failures (full, locked,
+  // read-only, I/O) leave the file as it was, and a later write may succeed.
+  if (IsDamage(rc)) {
     status_ = StoreStatus::Unavailable;
     log_.LogError(fmt::format("progress store: could not {} in {}: {}; saving is off for the rest of this session",
                               what, path_, reason));
