@@ -21,6 +21,8 @@ int RunCommandLine(int argc, char** argv) {
   std::string dataDir;
   cli.add_option("--content", content, "content folder")->capture_default_str();
   cli.add_option("--data-dir", dataDir, "where progress is kept (default: the user's data directory)");
+  std::string culture = "en-US";
+  cli.add_option("--culture", culture, "number format: en-US or de-DE")->capture_default_str();
 
   SimulationOptions sim;
   auto* simCommand = cli.add_subcommand("sim", "play the levels headless with the autopilot");
@@ -45,6 +47,7 @@ int RunCommandLine(int argc, char** argv) {
   if (*simCommand) {
     sim.content = content;
     sim.dataDir = dataDir.empty() ? UserDataDirectory() : dataDir;
+    sim.culture = culture;
     return RunSimulation(sim, std::cout, std::cerr);
   }
   return 0;

@@ -15,6 +15,7 @@ int RunSimulation(const SimulationOptions& options, std::ostream& out, std::ostr
   runtimeOptions.contentDir = options.content;
   runtimeOptions.dataDir = options.dataDir;
   runtimeOptions.seed = options.seed;
+  runtimeOptions.culture = options.culture;
   engine::Runtime runtime(runtimeOptions);
 
   const auto errors = runtime.content().CheckAll();

@@ -9,6 +9,7 @@ namespace app {
 struct SimulationOptions {
   std::string content;
   std::string dataDir;
+  std::string culture = "en-US";
   std::string levels = "all";
   std::uint32_t seed = 1;
   long long maxFrames = 36000;

@@ -1,19 +1,31 @@
 #pragma once
 
+#include <vector>
+
+#include "platform/object/Ref.h"
+
 namespace engine {
 
 class Runtime;
+class Animator;
 
-// Animators (placeholder until animation lands).
+// Advances the enabled animators once per frame. An animator joins while it is enabled on an active
+// object; one enabled during the animators' pass is first advanced in the next frame.
 class AnimationSystem {
  public:
   explicit AnimationSystem(Runtime& runtime) : runtime_(runtime) {}
   AnimationSystem(const AnimationSystem&) = delete;
+
   // Advances every enabled animator: states, transitions, events, root motion.
-  void Update(float dt) { (void)dt; }
+  void Update(float dt);
+
+  void Register(Animator& animator);
+  void Unregister(Animator& animator);
+  size_t Count() const { return animators_.size(); }
 
  private:
-  [[maybe_unused]] Runtime& runtime_;
+  Runtime& runtime_;
+  std::vector<Ref<Animator>> animators_;
 };
 
 }  // namespace engine

@@ -70,6 +70,11 @@ std::optional<Json> Content::ReadJson(const std::string& name, std::vector<Conte
   }
 }
 
+bool Content::Exists(const std::string& name) const {
+  std::error_code ec;
+  return !root_.empty() && fs::is_regular_file(root_ / (name + ".json"), ec);
+}
+
 std::vector<std::string> Content::ReadBuildList(std::vector<ContentError>& errors) const {
   std::vector<std::string> names;
   const auto doc = ReadJson("build", errors);
@@ -185,7 +190,8 @@ std::vector<ContentError> Content::CheckAll() {
     errors.push_back({root_.string(), "", "the content folder does not exist"});
     return errors;
   }
-  if (auto doc = ReadJson("physics", errors)) PhysicsSettings().Load(*doc, "physics.json", errors);
+  if (Exists("physics"))
+    if (auto doc = ReadJson("physics", errors)) PhysicsSettings().Load(*doc, "physics.json", errors);
   const std::vector<std::string> build = ReadBuildList(errors);
   for (const std::string& scene : build)
     if (!fs::exists(root_ / "scenes" / (scene + ".json")))

@@ -32,6 +32,7 @@ class Content {
   // The file a document name stands for, or nothing for a name that is unsafe or leaves the folder.
   std::optional<std::filesystem::path> Resolve(const std::string& name) const;
   std::optional<Json> ReadJson(const std::string& name, std::vector<ContentError>& errors) const;
+  bool Exists(const std::string& name) const;
   std::vector<std::string> ReadBuildList(std::vector<ContentError>& errors) const;
 
   // Loaded once and kept for the process; null (with errors) when missing or invalid.

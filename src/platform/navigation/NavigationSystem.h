@@ -1,17 +1,79 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/math/Math.h"
+
 namespace engine {
 
 class Runtime;
+class Scene;
+class NavMeshData;
 
-// Navigation meshes built from the scenes' static colliders (placeholder until navigation lands).
+inline constexpr int kAllNavMeshAreas = -1;
+
+struct NavMeshHit {
+  Vector3 position{0.f};
+  float distance = 0.f;
+};
+
+enum class NavMeshPathStatus { PathComplete, PathPartial, PathInvalid };
+
+struct NavMeshPath {
+  std::vector<Vector3> corners;  // start, turns, end
+  NavMeshPathStatus status = NavMeshPathStatus::PathInvalid;
+};
+
+// How a navigation mesh is made from a scene's colliders. Distances in scene units, the slope in degrees.
+struct NavMeshBuildSettings {
+  float agentRadius = 0.5f;
+  float agentHeight = 2.f;
+  float agentClimb = 0.4f;
+  float agentSlope = 45.f;
+  float cellSize = 0.25f;
+  float cellHeight = 0.2f;
+  // Layers whose colliders make up the walkable world; unset: every layer but those named "Enemy",
+  // "Player" and "Debris".
+  std::optional<std::uint32_t> layerMask;
+};
+
+// Navigation meshes, one per scene, built from the scene's static geometry: the solid colliders
+// (boxes, spheres, capsules) of active objects that are not moved by a dynamic Rigidbody. A scene's
+// mesh is built when the scene loads and again on Build.
 class NavigationSystem {
  public:
-  explicit NavigationSystem(Runtime& runtime) : runtime_(runtime) {}
+  explicit NavigationSystem(Runtime& runtime);
+  ~NavigationSystem();
   NavigationSystem(const NavigationSystem&) = delete;
 
+  const NavMeshBuildSettings& BuildSettings() const { return settings_; }
+  void SetBuildSettings(const NavMeshBuildSettings& settings) { settings_ = settings; }
+
+  // Builds (or rebuilds) the scene's mesh. False when nothing walkable was found; the scene then has
+  // no mesh.
+  bool Build(Scene& scene);
+  void Clear(Scene& scene);
+  bool HasNavMesh(const Scene& scene) const;
+
+  // The nearest point on any mesh within maxDistance of point.
+  std::optional<NavMeshHit> SamplePosition(const Vector3& point, float maxDistance,
+                                           int areaMask = kAllNavMeshAreas) const;
+  // A path over the mesh that holds both ends; partial when the end cannot be reached.
+  NavMeshPath FindPath(const Vector3& from, const Vector3& to, int areaMask = kAllNavMeshAreas) const;
+
+  // --- engine internals ---
+  const NavMeshData* MeshFor(const Scene& scene) const;
+  void ForgetScene(const Scene& scene);
+
  private:
-  [[maybe_unused]] Runtime& runtime_;
+  const NavMeshData* NearestMesh(const Vector3& point, float range) const;
+
+  Runtime& runtime_;
+  NavMeshBuildSettings settings_;
+  std::vector<std::unique_ptr<NavMeshData>> meshes_;
 };
 
 }  // namespace engine

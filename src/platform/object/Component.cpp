@@ -7,6 +7,13 @@ namespace engine {
 
 GRENADIER_REFLECT(Component) {}
 
+namespace {
+unsigned long long baseAnimatorMoveCalls = 0;
+}
+
+void Component::OnAnimatorMove() { ++baseAnimatorMoveCalls; }
+unsigned long long Component::BaseAnimatorMoveCalls() { return baseAnimatorMoveCalls; }
+
 Component::~Component() = default;
 
 Transform& Component::transform() const { return gameObject_->transform(); }

@@ -59,7 +59,10 @@ class Component : public Object {
   virtual void OnTriggerEnter(Collider&) {}
   virtual void OnTriggerExit(Collider&) {}
   virtual void OnCollisionEnter(const Collision&) {}
-  virtual void OnAnimatorMove() {}
+  // Called on the components of an Animator's object after each evaluation. A class that overrides it
+  // takes over root motion; the base counts its calls so the animator can tell (BaseAnimatorMoveCalls).
+  virtual void OnAnimatorMove();
+  static unsigned long long BaseAnimatorMoveCalls();
 
   bool IsAwake() const { return awake_; }
   bool HasStarted() const { return started_; }

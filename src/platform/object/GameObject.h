@@ -96,6 +96,7 @@ class GameObject final : public Object {
   friend class Component;
   friend class Runtime;
   friend class Scene;
+  friend class SceneManager;
 
   template <class T>
   static T* Match(Component* c) {

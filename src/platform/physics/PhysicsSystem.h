@@ -1,19 +1,80 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/PhysicsScene.h"
+
 namespace engine {
 
 class Runtime;
+class Scene;
+class GameObject;
+class Collider;
+class Rigidbody;
+class PhysicsWorld;
 
-// Physics worlds, bodies, colliders and queries (placeholder until the physics engine lands).
+// The physics worlds: one default world shared by every scene without local physics, advanced by the
+// fixed step, and one world per scene created with LocalPhysicsMode::Physics3D, advanced only by its
+// PhysicsScene::Simulate. Layers and the collision matrix come from runtime.physicsSettings().
+//
+// Queries on this class ask the default world. Queries see the poses of the last step, plus colliders
+// added since.
 class PhysicsSystem {
  public:
-  explicit PhysicsSystem(Runtime& runtime) : runtime_(runtime) {}
+  explicit PhysicsSystem(Runtime& runtime);
+  ~PhysicsSystem();
   PhysicsSystem(const PhysicsSystem&) = delete;
-  // The fixed step of every world but the hand-stepped ones, then the trigger and collision callbacks.
-  void FixedStep(float dt) { (void)dt; }
+
+  // The fixed step of the default world, then its trigger and collision callbacks.
+  void FixedStep(float dt);
+
+  PhysicsScene DefaultWorld();
+  // The world of a scene: its own for a scene with local physics, the default one otherwise.
+  PhysicsScene SceneWorld(Scene& scene);
+
+  Vector3 Gravity() const;
+  void SetGravity(const Vector3& gravity);
+  // Whether queries with QueryTriggerInteraction::UseGlobal report triggers (true by default).
+  bool QueriesHitTriggers() const { return queriesHitTriggers_; }
+  void SetQueriesHitTriggers(bool hit) { queriesHitTriggers_ = hit; }
+
+  std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction,
+                                    float maxDistance = std::numeric_limits<float>::infinity(),
+                                    std::uint32_t layerMask = kDefaultRaycastLayers,
+                                    QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
+                                     float maxDistance = std::numeric_limits<float>::infinity(),
+                                     std::uint32_t layerMask = kDefaultRaycastLayers,
+                                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask = kAllLayers,
+                                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  int OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results,
+                    std::uint32_t layerMask = kAllLayers,
+                    QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // Moves static and kinematic colliders of the default world to their Transforms now, so that queries
+  // between steps see code's moves.
+  void SyncTransforms();
+
+  // --- engine internals ---
+  Runtime& runtime() const { return runtime_; }
+  void Register(Collider& collider);
+  void Register(Rigidbody& body);
+  // After a root object changed scene: its bodies and colliders change world when the scenes' worlds
+  // differ.
+  void OnMovedToScene(GameObject& root);
+  // A scene is being unloaded: its own world goes.
+  void ForgetScene(Scene& scene);
+  PhysicsWorld* FindWorld(std::uint32_t id) const;
+  PhysicsWorld& WorldFor(Scene& scene);
 
  private:
-  [[maybe_unused]] Runtime& runtime_;
+  Runtime& runtime_;
+  std::uint32_t nextWorldId_ = 1;
+  std::unique_ptr<PhysicsWorld> default_;
+  std::vector<std::unique_ptr<PhysicsWorld>> local_;
+  bool queriesHitTriggers_ = true;
 };
 
 }  // namespace engine

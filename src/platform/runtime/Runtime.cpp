@@ -49,7 +49,9 @@ Runtime::Runtime(RuntimeOptions options)
   haptics_ = std::make_unique<Haptics>();
   social_ = std::make_unique<SocialSdk>(log_);
   localization_ = std::make_unique<Localization>(log_);
-  culture_ = std::make_unique<Culture>(Culture::English());
+  bool knownCulture = true;
+  culture_ = std::make_unique<Culture>(Culture::FromName(options_.culture, &knownCulture));
+  if (!knownCulture) log_.LogWarning(fmt::format("unknown culture \"{}\"; using {}", options_.culture, culture_->Name()));
   screen_ = std::make_unique<Screen>(*this);
   input_ = std::make_unique<Input>(*this);
   scenes_ = std::make_unique<SceneManager>(*this);
@@ -81,7 +83,8 @@ void Runtime::SetCulture(const Culture& culture) { *culture_ = culture; }
 void Runtime::LoadSettings() {
   if (options_.contentDir.empty()) return;
   std::vector<ContentError> errors;
-  if (auto doc = content_->ReadJson("physics", errors)) physicsSettings_.Load(*doc, "physics.json", errors);
+  if (content_->Exists("physics"))
+    if (auto doc = content_->ReadJson("physics", errors)) physicsSettings_.Load(*doc, "physics.json", errors);
   scenes_->SetBuildList(content_->ReadBuildList(errors));
   localization_->Load(content_->Root());
   for (const ContentError& e : errors) log_.LogError(e.ToString());

@@ -49,6 +49,7 @@ struct RuntimeOptions {
   float frameDelta = 1.f / 60.f;     // the simulated clock's frame time
   bool echoLog = false;              // debug log lines also to stderr
   bool windowed = false;             // OpenAL and the renderer instead of the null devices
+  std::string culture = "en-US";     // number formatting; never taken from the machine's locale
 };
 
 // Owns every subsystem and runs the frame. One per process at a time; Current() is it.

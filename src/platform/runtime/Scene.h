@@ -36,6 +36,7 @@ class Scene {
   friend class Runtime;
   friend class GameObject;
   friend class Transform;
+  friend class SceneManager;
 
   Runtime& runtime_;
   std::string name_;

@@ -6,6 +6,7 @@
 
 #include "platform/content/Content.h"
 #include "platform/object/GameObject.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/runtime/Runtime.h"
 
 namespace engine {
@@ -40,7 +41,34 @@ void SceneManager::UnloadScene(Scene& scene) {
   auto it = std::find_if(extra_.begin(), extra_.end(), [&](const auto& s) { return s.get() == &scene; });
   if (it == extra_.end()) return;
   DestroyRoots(runtime_, scene);
+  for (auto& listener : unloadedListeners_) listener(scene);
   extra_.erase(it);
+}
+
+void SceneManager::MoveGameObjectToScene(GameObject& object, Scene& scene) {
+  if (object.scene_ == &scene) return;
+  if (object.parent_) {
+    runtime_.log().LogError(fmt::format("\"{}\" is not a root object and cannot move to another scene", object.Name()));
+    return;
+  }
+  if (scene.IsDormant() || object.IsDormant()) {
+    runtime_.log().LogError(fmt::format("\"{}\" cannot move into or out of the template scene", object.Name()));
+    return;
+  }
+  Scene& from = *object.scene_;
+  auto it = std::find_if(from.roots_.begin(), from.roots_.end(), [&](const auto& r) { return r.get() == &object; });
+  if (it == from.roots_.end()) return;
+  std::unique_ptr<GameObject> owned = std::move(*it);
+  from.roots_.erase(it);
+  std::vector<GameObject*> stack{owned.get()};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    o->scene_ = &scene;
+    for (const auto& child : o->children_) stack.push_back(child.get());
+  }
+  scene.roots_.push_back(std::move(owned));
+  runtime_.physics().OnMovedToScene(object);
 }
 
 std::vector<Scene*> SceneManager::LoadedScenes() const {
@@ -79,6 +107,7 @@ bool SceneManager::ApplyPendingLoad() {
   }
 
   DestroyRoots(runtime_, *active_);
+  for (auto& listener : unloadedListeners_) listener(*active_);
   active_ = std::move(scene);
   for (auto& listener : listeners_) listener(*active_);
   for (GameObject* root : active_->GetRootGameObjects()) runtime_.Initialise(*root);

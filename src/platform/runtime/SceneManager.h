@@ -40,6 +40,13 @@ class SceneManager {
 
   // Called when a loaded scene has replaced the active one, before its objects wake.
   void AddSceneLoadedListener(std::function<void(Scene&)> listener) { listeners_.push_back(std::move(listener)); }
+  // Called when a scene goes (replaced by a load, or unloaded), after its objects were destroyed.
+  void AddSceneUnloadedListener(std::function<void(Scene&)> listener) {
+    unloadedListeners_.push_back(std::move(listener));
+  }
+  // Moves a root object and its children to another scene (for example one with its own physics
+  // world); a child object cannot move on its own.
+  void MoveGameObjectToScene(GameObject& object, Scene& scene);
 
   // The frame's first phase: performs the pending load. False when the scene could not be read (the
   // errors are logged and the current scene stays).
@@ -54,6 +61,7 @@ class SceneManager {
   std::unique_ptr<Scene> templates_;
   std::vector<std::unique_ptr<Scene>> extra_;
   std::vector<std::function<void(Scene&)>> listeners_;
+  std::vector<std::function<void(Scene&)>> unloadedListeners_;
 };
 
 }  // namespace engine

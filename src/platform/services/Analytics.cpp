@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 
 Analytics::Analytics(std::string dataDir, DebugLog& log) : dataDir_(std::move(dataDir)), log_(log) {}
 
-void Analytics::Initialize() { initialized_ = true; }
+void Analytics::Initialize() {
+  initialized_ = true;
+}
 
 const char* Analytics::StatusName(ProgressionStatus status) {
   switch (status) {

@@ -15,8 +15,8 @@ char32_t UpperOf(char32_t c) {
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
   if (c == 0xFF) return 0x178;
   if (c >= 0x100 && c <= 0x17F) {
-    if (c == 0x131) return U'I';              // dotless i
-    if (c == 0x17F) return U'S';              // long s
+    if (c == 0x131) return U'I';             // dotless i
+    if (c == 0x17F) return U'S';             // long s
     if (c == 0x138 || c == 0x149) return c;  // kra and 'n have no capital
     // Pairs: upper at odd code points here, at even ones elsewhere in the block.
     const bool upperOdd = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
@@ -25,16 +25,26 @@ char32_t UpperOf(char32_t c) {
   }
   if (c >= 0x3B1 && c <= 0x3C9) return c == 0x3C2 ? 0x3A3 : c - 0x20;  // final sigma
   switch (c) {
-    case 0x3AC: return 0x386;
-    case 0x3AD: return 0x388;
-    case 0x3AE: return 0x389;
-    case 0x3AF: return 0x38A;
-    case 0x3CA: return 0x3AA;
-    case 0x3CB: return 0x3AB;
-    case 0x3CC: return 0x38C;
-    case 0x3CD: return 0x38E;
-    case 0x3CE: return 0x38F;
-    default: break;
+    case 0x3AC:
+      return 0x386;
+    case 0x3AD:
+      return 0x388;
+    case 0x3AE:
+      return 0x389;
+    case 0x3AF:
+      return 0x38A;
+    case 0x3CA:
+      return 0x3AA;
+    case 0x3CB:
+      return 0x3AB;
+    case 0x3CC:
+      return 0x38C;
+    case 0x3CD:
+      return 0x38E;
+    case 0x3CE:
+      return 0x38F;
+    default:
+      break;
   }
   if (c >= 0x430 && c <= 0x44F) return c - 0x20;
   if (c >= 0x450 && c <= 0x45F) return c - 0x50;
@@ -72,7 +82,8 @@ const Culture& Culture::FromName(std::string_view name, bool* known) {
 
 std::string Culture::FormatGrouped(std::int64_t value) const {
   // Unsigned, so that the most negative value has a magnitude.
-  const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const std::uint64_t magnitude =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   const std::string digits = std::to_string(magnitude);
   std::string out = value < 0 ? "-" : "";
   for (size_t i = 0; i < digits.size(); ++i) {
@@ -115,7 +126,9 @@ std::string Culture::FormatFixed(double value, int decimals) const {
   }
   // Place the digits around the decimal point, padding with zeros either side.
   auto digitAt = [&](long position) {  // position 0 is the first digit after 10^point
-    return position >= 0 && position < static_cast<long>(digits.size()) ? digits[static_cast<size_t>(position)] : '0';
+    return position >= 0 && position < static_cast<long>(digits.size())
+               ? digits[static_cast<size_t>(position)]
+               : '0';
   };
   std::string integer;
   for (long p = 0; p < point; ++p) integer.push_back(digitAt(p));

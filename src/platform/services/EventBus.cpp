@@ -4,7 +4,8 @@
 
 namespace engine {
 
-ListenerHandle EventBus::StartListening(const std::string& name, std::function<void()> callback, std::string id) {
+ListenerHandle EventBus::StartListening(const std::string& name, std::function<void()> callback,
+                                        std::string id) {
   const ListenerHandle handle = nextHandle_++;
   if (callback)
     listeners_[name].push_back(
@@ -42,7 +43,9 @@ size_t EventBus::ListenerCount(const std::string& name) const {
   return found == listeners_.end() ? 0 : found->second.size();
 }
 
-void EventBus::SetData(const std::string& name, EventData value) { data_[name] = std::move(value); }
+void EventBus::SetData(const std::string& name, EventData value) {
+  data_[name] = std::move(value);
+}
 
 EventData EventBus::GetData(const std::string& name) const {
   auto found = data_.find(name);

@@ -31,32 +31,28 @@ bool IsCombiningMark(char32_t c) {
 }
 
 char32_t Mirrored(char32_t c) {
-  switch (c) {
-    case U'(': return U')';
-    case U')': return U'(';
-    case U'[': return U']';
-    case U']': return U'[';
-    case U'{': return U'}';
-    case U'}': return U'{';
-    case U'<': return U'>';
-    case U'>': return U'<';
-    case U'«': return U'»';
-    case U'»': return U'«';
-    default: return c;
-  }
+  static constexpr std::u32string_view kPairs = U"()[]{}<>«»";
+  const size_t at = kPairs.find(c);
+  return at == std::u32string_view::npos ? c : kPairs[at ^ 1];
 }
 
-bool IsNumberSeparator(char32_t c) { return c == U'.' || c == U',' || c == U':'; }
+bool IsNumberSeparator(char32_t c) {
+  return c == U'.' || c == U',' || c == U':';
+}
 
 std::u32string LineToDisplayOrder(std::u32string_view line) {
   // Clusters: a base code point with the combining marks that follow it.
   std::vector<std::u32string> clusters;
   for (char32_t c : line) {
-    if (IsCombiningMark(c) && !clusters.empty()) clusters.back().push_back(c);
-    else clusters.emplace_back(1, c);
+    if (IsCombiningMark(c) && !clusters.empty())
+      clusters.back().push_back(c);
+    else
+      clusters.emplace_back(1, c);
   }
   std::reverse(clusters.begin(), clusters.end());
-  auto digitAt = [&](size_t i) { return i < clusters.size() && clusters[i].size() == 1 && IsDigit(clusters[i][0]); };
+  auto digitAt = [&](size_t i) {
+    return i < clusters.size() && clusters[i].size() == 1 && IsDigit(clusters[i][0]);
+  };
   for (size_t i = 0; i < clusters.size();) {
     if (!digitAt(i)) {
       ++i;
@@ -66,7 +62,8 @@ std::u32string LineToDisplayOrder(std::u32string_view line) {
     while (digitAt(end) || (end + 1 < clusters.size() && clusters[end].size() == 1 &&
                             IsNumberSeparator(clusters[end][0]) && digitAt(end + 1)))
       ++end;
-    std::reverse(clusters.begin() + static_cast<std::ptrdiff_t>(i), clusters.begin() + static_cast<std::ptrdiff_t>(end));
+    std::reverse(clusters.begin() + static_cast<std::ptrdiff_t>(i),
+                 clusters.begin() + static_cast<std::ptrdiff_t>(end));
     i = end;
   }
   std::u32string out;
@@ -76,9 +73,13 @@ std::u32string LineToDisplayOrder(std::u32string_view line) {
   return out;
 }
 
-const char* KindName(const json& value) { return value.type_name(); }
+const char* KindName(const json& value) {
+  return value.type_name();
+}
 
-std::string Pointer(const json::json_pointer& pointer) { return "\"" + pointer.to_string() + "\""; }
+std::string Pointer(const json::json_pointer& pointer) {
+  return "\"" + pointer.to_string() + "\"";
+}
 
 }  // namespace
 
@@ -130,28 +131,36 @@ bool Localization::ReadTable(const fs::path& file, const std::string& shownName,
   for (const auto& [field, value] : document.items()) {
     const json::json_pointer at = root / field;
     if (field == "language") {
-      if (!value.is_string()) fail(fmt::format("at {}: expected a string, found {}", Pointer(at), KindName(value)));
+      if (!value.is_string())
+        fail(fmt::format("at {}: expected a string, found {}", Pointer(at), KindName(value)));
       else if (value.get<std::string>() != expectedLanguage)
         fail(fmt::format("at {}: \"{}\" does not match the file's name \"{}\"", Pointer(at),
                          value.get<std::string>(), expectedLanguage));
     } else if (field == "rightToLeft") {
-      if (!value.is_boolean()) fail(fmt::format("at {}: expected true or false, found {}", Pointer(at), KindName(value)));
-      else table.rightToLeft = value.get<bool>();
+      if (!value.is_boolean())
+        fail(fmt::format("at {}: expected true or false, found {}", Pointer(at), KindName(value)));
+      else
+        table.rightToLeft = value.get<bool>();
     } else if (field == "terms") {
       if (!value.is_object()) {
         fail(fmt::format("at {}: expected an object, found {}", Pointer(at), KindName(value)));
         continue;
       }
       for (const auto& [term, text] : value.items()) {
-        if (!text.is_string()) fail(fmt::format("at {}: expected a string, found {}", Pointer(at / term), KindName(text)));
-        else table.terms[term] = text.get<std::string>();
+        if (!text.is_string())
+          fail(fmt::format("at {}: expected a string, found {}", Pointer(at / term), KindName(text)));
+        else
+          table.terms[term] = text.get<std::string>();
       }
     } else {
-      fail(fmt::format("at {}: unknown field (expected \"language\", \"rightToLeft\" or \"terms\")", Pointer(at)));
+      fail(fmt::format("at {}: unknown field (expected \"language\", \"rightToLeft\" or \"terms\")",
+                       Pointer(at)));
     }
   }
-  if (!document.contains("language")) fail(fmt::format("at {}: missing; expected a string", Pointer(root / "language")));
-  if (!document.contains("terms")) fail(fmt::format("at {}: missing; expected an object", Pointer(root / "terms")));
+  if (!document.contains("language"))
+    fail(fmt::format("at {}: missing; expected a string", Pointer(root / "language")));
+  if (!document.contains("terms"))
+    fail(fmt::format("at {}: missing; expected an object", Pointer(root / "terms")));
   if (errors_.size() != errorsBefore) return false;
   if (table.rightToLeft)
     for (auto& [term, text] : table.terms) text = ToDisplayOrder(text);
@@ -223,8 +232,10 @@ std::string Localization::Translate(const std::string& term) {
     if (text != table->second.terms.end()) return text->second;
   }
   if (reportedMissing_.emplace(current_, term).second) {
-    if (table == tables_.end()) log_.LogWarning(fmt::format("localization: no language loaded to translate '{}'", term));
-    else log_.LogWarning(fmt::format("localization: no '{}' term in {}", term, current_));
+    if (table == tables_.end())
+      log_.LogWarning(fmt::format("localization: no language loaded to translate '{}'", term));
+    else
+      log_.LogWarning(fmt::format("localization: no '{}' term in {}", term, current_));
   }
   return term;
 }

@@ -27,7 +27,8 @@ ReadStatus PreferenceStore::TryGetInt(const std::string& key, int& out) {
   const ReadStatus status = Read(key, value);
   if (status != ReadStatus::Found) return status;
   const auto* integer = std::get_if<std::int64_t>(&value);
-  if (integer == nullptr || *integer < std::numeric_limits<int>::min() || *integer > std::numeric_limits<int>::max())
+  if (integer == nullptr || *integer < std::numeric_limits<int>::min() ||
+      *integer > std::numeric_limits<int>::max())
     return ReadStatus::Absent;
   out = static_cast<int>(*integer);
   return ReadStatus::Found;
@@ -58,7 +59,9 @@ float PreferenceStore::GetFloat(const std::string& key, float defaultValue) {
   return TryGetFloat(key, value) == ReadStatus::Found ? value : defaultValue;
 }
 
-bool PreferenceStore::HasKey(const std::string& key) { return TryHasKey(key) == ReadStatus::Found; }
+bool PreferenceStore::HasKey(const std::string& key) {
+  return TryHasKey(key) == ReadStatus::Found;
+}
 
 bool PreferenceStore::SetInt(const std::string& key, int value) {
   return db_.Execute(kUpsert, {key, static_cast<std::int64_t>(value)}, fmt::format("save pref '{}'", key));
@@ -66,7 +69,8 @@ bool PreferenceStore::SetInt(const std::string& key, int value) {
 
 bool PreferenceStore::SetFloat(const std::string& key, float value) {
   if (std::isnan(value)) {
-    db_.Log().LogError(fmt::format("progress store: did not save pref '{}': NaN is not a storable value", key));
+    db_.Log().LogError(
+        fmt::format("progress store: did not save pref '{}': NaN is not a storable value", key));
     return false;
   }
   return db_.Execute(kUpsert, {key, static_cast<double>(value)}, fmt::format("save pref '{}'", key));
@@ -76,6 +80,8 @@ bool PreferenceStore::DeleteKey(const std::string& key) {
   return db_.Execute(kDelete, {key}, fmt::format("delete pref '{}'", key));
 }
 
-bool PreferenceStore::DeleteAll() { return db_.Execute(kDeleteAll, {}, "delete all prefs"); }
+bool PreferenceStore::DeleteAll() {
+  return db_.Execute(kDeleteAll, {}, "delete all prefs");
+}
 
 }  // namespace engine

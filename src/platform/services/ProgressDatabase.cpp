@@ -44,7 +44,8 @@ bool NameTaken(const std::string& path) {
 
 constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
 
-constexpr const char* kCreatePrefs = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value ANY) STRICT";
+constexpr const char* kCreatePrefs =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value ANY) STRICT";
 constexpr const char* kCreateSaves = "CREATE TABLE IF NOT EXISTS saves(key TEXT PRIMARY KEY, document TEXT)";
 
 }  // namespace
@@ -60,7 +61,9 @@ ProgressDatabase::ProgressDatabase(const std::string& dataDir, DebugLog& log, in
   Open();
 }
 
-ProgressDatabase::~ProgressDatabase() { Close(); }
+ProgressDatabase::~ProgressDatabase() {
+  Close();
+}
 
 void ProgressDatabase::Open() {
   status_ = StoreStatus::Unavailable;
@@ -73,8 +76,9 @@ void ProgressDatabase::Open() {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir)) {
-      log_.LogError(fmt::format("progress store: cannot use data directory {}: {}; progress will not be saved",
-                                dir.string(), ec ? ec.message() : "not a directory"));
+      log_.LogError(
+          fmt::format("progress store: cannot use data directory {}: {}; progress will not be saved",
+                      dir.string(), ec ? ec.message() : "not a directory"));
       return;
     }
   }
@@ -94,26 +98,29 @@ void ProgressDatabase::Open() {
   }
   if (check.verdict == Verdict::Unavailable) {
     // The connection stays: reads answer from the file while SQLite can read it.
-    log_.LogError(fmt::format("progress store: cannot use {}: {}; the file is left untouched and progress will "
-                              "not be saved this session",
-                              path_, check.reason));
+    log_.LogError(
+        fmt::format("progress store: cannot use {}: {}; the file is left untouched and progress will "
+                    "not be saved this session",
+                    path_, check.reason));
     return;
   }
 
   // Damaged. Moving aside needs the right to write; a file we may not write is never touched.
   if (inMemory_ || sqlite3_db_readonly(db_, "main") == 1) {
     Close();
-    log_.LogError(fmt::format("progress store: {} is damaged ({}) but cannot be written, so it is left as it "
-                              "is; progress will not be saved this session",
-                              path_, check.reason));
+    log_.LogError(
+        fmt::format("progress store: {} is damaged ({}) but cannot be written, so it is left as it "
+                    "is; progress will not be saved this session",
+                    path_, check.reason));
     return;
   }
   Close();
   std::string error;
   if (!MoveAside(error)) {
-    log_.LogError(fmt::format("progress store: {} is damaged ({}) and could not be moved aside ({}); progress "
-                              "will not be saved this session",
-                              path_, check.reason, error));
+    log_.LogError(
+        fmt::format("progress store: {} is damaged ({}) and could not be moved aside ({}); progress "
+                    "will not be saved this session",
+                    path_, check.reason, error));
     return;
   }
   Check fresh;
@@ -124,16 +131,18 @@ void ProgressDatabase::Open() {
     fresh = {Verdict::Unavailable, reason};
   }
   if (fresh.verdict != Verdict::Ok) {
-    log_.LogError(fmt::format("progress store: {} is damaged ({}); moved it aside to {}, but the fresh "
-                              "database failed ({}); progress will not be saved this session",
-                              path_, check.reason, movedAside_, fresh.reason));
+    log_.LogError(
+        fmt::format("progress store: {} is damaged ({}); moved it aside to {}, but the fresh "
+                    "database failed ({}); progress will not be saved this session",
+                    path_, check.reason, movedAside_, fresh.reason));
     return;
   }
   status_ = StoreStatus::RecoveredFromDamage;
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-  log_.LogError(fmt::format("progress store: {} is damaged ({}); moved it aside with its -wal and -shm to {} "
-                            "and started with fresh progress",
-                            path_, check.reason, movedAside_));
+  log_.LogError(
+      fmt::format("progress store: {} is damaged ({}); moved it aside with its -wal and -shm to {} "
+                  "and started with fresh progress",
+                  path_, check.reason, movedAside_));
 }
 
 bool ProgressDatabase::Connect(std::string& reason) {
@@ -154,7 +163,8 @@ bool ProgressDatabase::Connect(std::string& reason) {
 ProgressDatabase::Check ProgressDatabase::Prove() {
   // Opening proves nothing: garbage opens fine and fails at the first read.
   auto verdictFor = [&](int rc, const char* step) {
-    return Check{IsDamage(rc) ? Verdict::Damaged : Verdict::Unavailable, fmt::format("{}: {}", step, ErrorText(rc))};
+    return Check{IsDamage(rc) ? Verdict::Damaged : Verdict::Unavailable,
+                 fmt::format("{}: {}", step, ErrorText(rc))};
   };
   int rc = RunToEnd(db_, "SELECT count(*) FROM sqlite_schema");
   if (rc != SQLITE_OK) return verdictFor(rc, "reading the schema");
@@ -171,7 +181,8 @@ ProgressDatabase::Check ProgressDatabase::Prove() {
 
 ProgressDatabase::Check ProgressDatabase::Configure() {
   auto verdictFor = [&](int rc, const char* step) {
-    return Check{IsDamage(rc) ? Verdict::Damaged : Verdict::Unavailable, fmt::format("{}: {}", step, ErrorText(rc))};
+    return Check{IsDamage(rc) ? Verdict::Damaged : Verdict::Unavailable,
+                 fmt::format("{}: {}", step, ErrorText(rc))};
   };
   if (sqlite3_db_readonly(db_, "main") == 1) return {Verdict::Unavailable, "the file can only be read"};
   if (!inMemory_) {
@@ -194,8 +205,10 @@ ProgressDatabase::Check ProgressDatabase::Configure() {
       if (t == name) return true;
     return false;
   };
-  if (!has("prefs") && (rc = RunToEnd(db_, kCreatePrefs)) != SQLITE_OK) return verdictFor(rc, "creating prefs");
-  if (!has("saves") && (rc = RunToEnd(db_, kCreateSaves)) != SQLITE_OK) return verdictFor(rc, "creating saves");
+  if (!has("prefs") && (rc = RunToEnd(db_, kCreatePrefs)) != SQLITE_OK)
+    return verdictFor(rc, "creating prefs");
+  if (!has("saves") && (rc = RunToEnd(db_, kCreateSaves)) != SQLITE_OK)
+    return verdictFor(rc, "creating saves");
   return {};
 }
 
@@ -263,11 +276,14 @@ sqlite3_stmt* ProgressDatabase::Prepare(const char* sql, const std::vector<SqlVa
   for (size_t i = 0; i < params.size() && rc == SQLITE_OK; ++i) {
     const int index = static_cast<int>(i) + 1;
     const SqlValue& value = params[i];
-    if (const auto* integer = std::get_if<std::int64_t>(&value)) rc = sqlite3_bind_int64(statement, index, *integer);
-    else if (const auto* real = std::get_if<double>(&value)) rc = sqlite3_bind_double(statement, index, *real);
+    if (const auto* integer = std::get_if<std::int64_t>(&value))
+      rc = sqlite3_bind_int64(statement, index, *integer);
+    else if (const auto* real = std::get_if<double>(&value))
+      rc = sqlite3_bind_double(statement, index, *real);
     else if (const auto* text = std::get_if<std::string>(&value))
       rc = sqlite3_bind_text64(statement, index, text->data(), text->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-    else rc = sqlite3_bind_null(statement, index);
+    else
+      rc = sqlite3_bind_null(statement, index);
   }
   return rc == SQLITE_OK ? statement : nullptr;
 }
@@ -315,19 +331,23 @@ ReadStatus ProgressDatabase::QueryValue(const char* sql, const std::vector<SqlVa
 }
 
 void ProgressDatabase::ReadFailed(const std::string& what, const std::string& reason) {
-  if (reportedReads_.insert(what).second)
+  if (reported_.insert("read " + what).second)
     log_.LogError(fmt::format("progress store: could not {} from {}: {}", what, path_, reason));
   if (CanWrite()) {
     status_ = StoreStatus::Unavailable;
-    log_.LogError(fmt::format("progress store: saving to {} is off for the rest of this session, so that a value "
-                              "that could not be read is not overwritten",
-                              path_));
+    log_.LogError(
+        fmt::format("progress store: saving to {} is off for the rest of this session, so that a value "
+                    "that could not be read is not overwritten",
+                    path_));
   }
 }
 
-bool ProgressDatabase::Execute(const char* sql, const std::vector<SqlValue>& params, const std::string& what) {
+bool ProgressDatabase::Execute(const char* sql, const std::vector<SqlValue>& params,
+                               const std::string& what) {
   if (!CanWrite()) {
-    log_.LogError(fmt::format("progress store: did not {}: {} is unavailable", what, path_));
+    // Once per operation: a game that keeps saving into an unavailable store must not flood the log.
+    if (reported_.insert("refused " + what).second)
+      log_.LogError(fmt::format("progress store: did not {}: {} is unavailable", what, path_));
     return false;
   }
   int rc = SQLITE_OK;
@@ -345,8 +365,9 @@ bool ProgressDatabase::Execute(const char* sql, const std::vector<SqlValue>& par
   // read-only, I/O) leave the file as it was, and a later write may succeed.
   if (IsDamage(rc)) {
     status_ = StoreStatus::Unavailable;
-    log_.LogError(fmt::format("progress store: could not {} in {}: {}; saving is off for the rest of this session",
-                              what, path_, reason));
+    log_.LogError(
+        fmt::format("progress store: could not {} in {}: {}; saving is off for the rest of this session",
+                    what, path_, reason));
   } else {
     log_.LogError(fmt::format("progress store: could not {} in {}: {}", what, path_, reason));
   }

@@ -27,7 +27,7 @@ enum class ReadStatus { Found, Absent, Failed };
 using SqlValue = std::variant<std::monostate, std::int64_t, double, std::string>;
 
 // The player's progress: one SQLite file, progress.sqlite, in the data directory, shared by the
-// preference and save-file stores. Its tables are part of the game's contract:
+// preference and save-file stores. Any SQLite client may read it; its tables are a contract:
 //   prefs(key TEXT PRIMARY KEY, value ANY) STRICT   ints as INTEGER, floats as REAL
 //   saves(key TEXT PRIMARY KEY, document TEXT)      JSON text
 // WAL journal, synchronous=FULL and one auto-committed statement per write, so a kill or a power
@@ -41,7 +41,8 @@ using SqlValue = std::variant<std::monostate, std::int64_t, double, std::string>
 // false, and reads answer from the file when SQLite still can, Failed otherwise.
 //
 // A read that fails on a working connection also switches writes off for the session: the game may
-// have used a default in place of the value it could not read, and must not save that over it.
+// have used a default in place of the value it could not read, and must not save that over it. So
+// does damage found by a write. Other failed writes (full, locked, I/O) just return false.
 // Single-threaded, like the rest of the frame.
 class ProgressDatabase {
  public:
@@ -64,7 +65,8 @@ class ProgressDatabase {
 
   // For the stores: one statement with its parameters bound, never spliced into the SQL.
   // QueryValue reads column 0 of the first row (Absent: no row). `what` names the operation in
-  // the log ("read pref 'volume'"); a failed read is logged once per `what`, a failed write each time.
+  // the log ("read pref 'volume'"). A failed read, or a write refused because the store is
+  // unavailable, is logged once per `what`; a write that SQLite rejects is logged each time.
   ReadStatus QueryValue(const char* sql, const std::vector<SqlValue>& params, SqlValue& out,
                         const std::string& what);
   bool Execute(const char* sql, const std::vector<SqlValue>& params, const std::string& what);
@@ -94,7 +96,7 @@ class ProgressDatabase {
   StoreStatus status_ = StoreStatus::Unavailable;
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
-  std::unordered_set<std::string> reportedReads_;
+  std::unordered_set<std::string> reported_;
 };
 
 }  // namespace engine

@@ -10,7 +10,8 @@ namespace {
 constexpr const char* kSelect = "SELECT document FROM saves WHERE key = ?1";
 constexpr const char* kExists = "SELECT 1 FROM saves WHERE key = ?1";
 constexpr const char* kUpsert =
-    "INSERT INTO saves(key, document) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET document = excluded.document";
+    "INSERT INTO saves(key, document) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET document = "
+    "excluded.document";
 constexpr const char* kDelete = "DELETE FROM saves WHERE key = ?1";
 
 }  // namespace
@@ -40,8 +41,9 @@ ReadStatus SaveFileStore::TryLoad(const std::string& key, nlohmann::json& out) {
       why = e.what();
     }
   }
-  db_.Log().LogError(fmt::format("progress store: save '{}' in {} is not a valid JSON document ({}); left as it is",
-                                 key, db_.FilePath(), why));
+  db_.Log().LogError(
+      fmt::format("progress store: save '{}' in {} is not a valid JSON document ({}); left as it is", key,
+                  db_.FilePath(), why));
   return ReadStatus::Failed;
 }
 
@@ -56,7 +58,9 @@ ReadStatus SaveFileStore::TryExists(const std::string& key) {
   return db_.QueryValue(kExists, {key}, value, fmt::format("look up '{}'", key));
 }
 
-bool SaveFileStore::Exists(const std::string& key) { return TryExists(key) == ReadStatus::Found; }
+bool SaveFileStore::Exists(const std::string& key) {
+  return TryExists(key) == ReadStatus::Found;
+}
 
 bool SaveFileStore::Delete(const std::string& key) {
   return db_.Execute(kDelete, {key}, fmt::format("delete '{}'", key));

@@ -13,7 +13,8 @@ class SocialSdk {
  public:
   explicit SocialSdk(DebugLog& log) : log_(log) {}
 
-  void Initialize(std::function<void()> onComplete = {}, std::function<void(bool isGameShown)> onVisibility = {});
+  void Initialize(std::function<void()> onComplete = {},
+                  std::function<void(bool isGameShown)> onVisibility = {});
   bool IsInitialized() const { return initialized_; }
   // Counted only once initialised; before that it is refused with a warning.
   void ActivateApp();

@@ -132,6 +132,21 @@ TEST(SceneLoadTest, LoadingBuildIndexReplacesTheSceneAndSharesDataAssets) {
   EXPECT_EQ(runtime.content().LoadAsset("data/ProbeSettings", errors), probe->settings.Get());
 }
 
+TEST(SceneLoadTest, ObjectsMarkedToSurviveOutliveTheLoad) {
+  Runtime runtime(FixtureOptions());
+  runtime.scenes().LoadScene("First");
+  runtime.Step();
+  GameObject& kept = runtime.CreateGameObject("Kept");
+  Ref<GameObject> keptRef(kept);
+  Ref<GameObject> alpha(FindRoot(runtime.scenes().GetActiveScene(), "Alpha"));
+  runtime.DontDestroyOnLoad(kept);
+  runtime.scenes().LoadScene("Second");
+  runtime.Step();
+  EXPECT_TRUE(keptRef);
+  EXPECT_FALSE(alpha);
+  EXPECT_EQ(&kept.scene(), &runtime.scenes().PersistentScene());
+}
+
 TEST(SceneLoadTest, UnknownSceneKeepsTheCurrentOneAndLogs) {
   Runtime runtime(FixtureOptions());
   runtime.scenes().LoadScene("Nowhere");

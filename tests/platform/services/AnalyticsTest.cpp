@@ -71,7 +71,8 @@ TEST(Analytics, AFailedWriteIsLoggedOnceAndEventsStayInMemory) {
   DebugLog log;
   Analytics analytics(notADir, log);
   analytics.Initialize();
-  for (int i = 0; i < 3; ++i) analytics.ProgressionEvent(ProgressionStatus::Start, "Level " + std::to_string(i));
+  for (int i = 0; i < 3; ++i)
+    analytics.ProgressionEvent(ProgressionStatus::Start, "Level " + std::to_string(i));
   EXPECT_EQ(analytics.Events().size(), 3u);
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_NE(log.Lines()[0].text.find("analytics.jsonl"), std::string::npos);

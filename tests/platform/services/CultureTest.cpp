@@ -49,7 +49,7 @@ TEST(Culture, FormatFixedRoundsHalfAwayFromZeroWithoutGrouping) {
       {-1.25, 1, "-1.3", "-1,3"},
       {12345.678, 1, "12345.7", "12345,7"},
       {1234567.891, 2, "1234567.89", "1234567,89"},
-      {0.15, 1, "0.2", "0,2"},   // 0.1499999… in binary; 15 significant digits first
+      {0.15, 1, "0.2", "0,2"},  // 0.1499999… in binary; 15 significant digits first
       {2.675, 2, "2.68", "2,68"},
       {2.5, 0, "3", "3"},
       {-2.5, 0, "-3", "-3"},

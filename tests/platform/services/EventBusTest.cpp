@@ -14,7 +14,8 @@ TEST(EventBus, CallsTheEventsListenersInRegistrationOrder) {
   bus.StartListening("hit", [&] { calls.push_back("a"); });
   bus.StartListening("other", [&] { calls.push_back("other"); });
   bus.StartListening("hit", [&] { calls.push_back("b"); });
-  bus.StartListening("hit", [&] { calls.push_back("c"); }, "c");
+  bus.StartListening(
+      "hit", [&] { calls.push_back("c"); }, "c");
   bus.Emit("hit");
   EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "c"}));
   bus.Emit("nobody listens");
@@ -26,7 +27,8 @@ TEST(EventBus, SameIdTwiceKeepsBothAndStoppingRemovesEveryListenerWithThatId) {
   int empty = 0, tagged = 0, elsewhere = 0;
   bus.StartListening("e", [&] { ++empty; });
   bus.StartListening("e", [&] { ++empty; });
-  bus.StartListening("e", [&] { ++tagged; }, "hud");
+  bus.StartListening(
+      "e", [&] { ++tagged; }, "hud");
   bus.StartListening("f", [&] { ++elsewhere; });
   bus.Emit("e");
   EXPECT_EQ(empty, 2);
@@ -53,18 +55,26 @@ TEST(EventBus, AHandleStopsExactlyOneListener) {
 TEST(EventBus, ListenersThatChangeTheListDuringAnEmitDoNotBreakIt) {
   EventBus bus;
   std::vector<std::string> calls;
-  bus.StartListening("e", [&] {
-    calls.push_back("first");
-    bus.StopListening("e", "second");
-    bus.StartListening("e", [&] { calls.push_back("added"); }, "added");
-  }, "first");
-  bus.StartListening("e", [&] { calls.push_back("second"); }, "second");
+  bus.StartListening(
+      "e",
+      [&] {
+        calls.push_back("first");
+        bus.StopListening("e", "second");
+        bus.StartListening(
+            "e", [&] { calls.push_back("added"); }, "added");
+      },
+      "first");
+  bus.StartListening(
+      "e", [&] { calls.push_back("second"); }, "second");
   // Removes itself while running; what it captured must still be alive to the end of its call.
   const std::string own = std::string(64, 'x');
-  bus.StartListening("e", [&bus, &calls, own] {
-    bus.StopListening("e", "self");
-    calls.push_back("self " + std::to_string(own.size()));
-  }, "self");
+  bus.StartListening(
+      "e",
+      [&bus, &calls, own] {
+        bus.StopListening("e", "self");
+        calls.push_back("self " + std::to_string(own.size()));
+      },
+      "self");
 
   bus.Emit("e");
   EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "self 64"}));

@@ -78,20 +78,23 @@ TEST_P(LocalizationErrors, AreReportedWithFileAndPointerAndLoadNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LocalizationErrors,
-    ::testing::Values(
-        BrokenTable{"Syntax", "French.json", R"({"language": "French", "terms": {"Play": "Jouer",}})", "byte"},
-        BrokenTable{"NotUtf8", "French.json", "{\"language\": \"French\", \"terms\": {\"Play\": \"\xff\"}}", "byte"},
-        BrokenTable{"RootNotObject", "French.json", R"(["French"])", "at \"\""},
-        BrokenTable{"TermNotText", "French.json", R"({"language": "French", "terms": {"Play": 3}})",
-                    "\"/terms/Play\""},
-        BrokenTable{"TermWithSlash", "French.json", R"({"language": "French", "terms": {"a/b": false}})",
-                    "\"/terms/a~1b\""},
-        BrokenTable{"WrongLanguage", "French.json", R"({"language": "Français", "terms": {}})", "\"/language\""},
-        BrokenTable{"MissingTerms", "French.json", R"({"language": "French"})", "\"/terms\""},
-        BrokenTable{"UnknownField", "French.json", R"({"language": "French", "terms": {}, "font": "x"})",
-                    "\"/font\""},
-        BrokenTable{"FlagNotBool", "French.json", R"({"language": "French", "rightToLeft": 1, "terms": {}})",
-                    "\"/rightToLeft\""}),
+    ::testing::Values(BrokenTable{"Syntax", "French.json",
+                                  R"({"language": "French", "terms": {"Play": "Jouer",}})", "byte"},
+                      BrokenTable{"NotUtf8", "French.json",
+                                  "{\"language\": \"French\", \"terms\": {\"Play\": \"\xff\"}}", "byte"},
+                      BrokenTable{"RootNotObject", "French.json", R"(["French"])", "at \"\""},
+                      BrokenTable{"TermNotText", "French.json",
+                                  R"({"language": "French", "terms": {"Play": 3}})", "\"/terms/Play\""},
+                      BrokenTable{"TermWithSlash", "French.json",
+                                  R"({"language": "French", "terms": {"a/b": false}})", "\"/terms/a~1b\""},
+                      BrokenTable{"WrongLanguage", "French.json", R"({"language": "Français", "terms": {}})",
+                                  "\"/language\""},
+                      BrokenTable{"MissingTerms", "French.json", R"({"language": "French"})", "\"/terms\""},
+                      BrokenTable{"UnknownField", "French.json",
+                                  R"({"language": "French", "terms": {}, "font": "x"})", "\"/font\""},
+                      BrokenTable{"FlagNotBool", "French.json",
+                                  R"({"language": "French", "rightToLeft": 1, "terms": {}})",
+                                  "\"/rightToLeft\""}),
     [](const ::testing::TestParamInfo<BrokenTable>& param) { return std::string(param.param.name); });
 
 TEST(Localization, AMissingFolderLoadsNoLanguage) {
@@ -114,14 +117,16 @@ TEST(Localization, RightToLeftTextIsReversedByCodePointKeepingNumbers) {
       {"אבג", "גבא"},
       {"שלב 12", "12 בלש"},
       {"1.5 ק", "ק 1.5"},
-      {"00:45 זמן", "זמן 00:45"},
-      {"נקודות: 1,250.", ".1,250 :תודוקנ"},   // a separator at a run's end is not part of the number
-      {"(אב)", "(בא)"},                        // brackets mirror
-      {"שורה 1\nשורה 2", "1 הרוש\n2 הרוש"},   // lines keep their order
+      {"00:45 זמן", "ןמז 00:45"},
+      {"נקודות: 1,250.", ".1,250 :תודוקנ"},  // a separator at a run's end is not part of the number
+      {"(אב)", "(בא)"},                      // brackets mirror
+      {"שורה 1\nשורה 2", "1 הרוש\n2 הרוש"},  // lines keep their order
       {"א\r\nב", "א\r\nב"},
-      {"שָׁלוֹם", "םוֹלָשׁ"},                       // marks stay after their letters
-      {"مرحلة ١٢", "١٢ ةلحرم"},                 // Arabic-Indic digits are digits too
+      {"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD",  // marks stay after their letters
+       "\u05DD\u05D5\u05B9\u05DC\u05E9\u05B8\u05C1"},
+      {"مرحلة ١٢", "١٢ ةلحرم"},  // Arabic-Indic digits are digits too
       {"😀א", "א😀"},
   };
-  for (const DisplayCase& c : cases) EXPECT_EQ(Localization::ToDisplayOrder(c.logical), c.display) << c.logical;
+  for (const DisplayCase& c : cases)
+    EXPECT_EQ(Localization::ToDisplayOrder(c.logical), c.display) << c.logical;
 }

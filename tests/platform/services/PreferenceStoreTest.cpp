@@ -26,7 +26,10 @@ struct FloatCase {
   float value;
 };
 
-const IntCase kInts[] = {{"zero", 0}, {"one", 1}, {"negative", -42}, {"max", std::numeric_limits<int>::max()},
+const IntCase kInts[] = {{"zero", 0},
+                         {"one", 1},
+                         {"negative", -42},
+                         {"max", std::numeric_limits<int>::max()},
                          {"min", std::numeric_limits<int>::min()}};
 const FloatCase kFloats[] = {{"half", 0.5f},
                              {"tenth", 0.1f},
@@ -62,8 +65,9 @@ TEST(PreferenceStore, EveryKindRoundTripsThroughTheFileWithItsSqlType) {
   for (const FloatCase& c : kFloats) {
     EXPECT_EQ(peer.One("SELECT typeof(value) FROM prefs WHERE key = ?", {c.key}), "real") << c.key;
     sqlite3_stmt* statement = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(peer.handle(), "SELECT value FROM prefs WHERE key = ?", -1, &statement, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_prepare_v2(peer.handle(), "SELECT value FROM prefs WHERE key = ?", -1, &statement, nullptr),
+        SQLITE_OK);
     sqlite3_bind_text(statement, 1, c.key, -1, SQLITE_STATIC);
     ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_double(statement, 0), static_cast<double>(c.value)) << c.key;
@@ -101,8 +105,9 @@ TEST(PreferenceStore, ValuesAPeerWroteInOtherTypesReadAsAbsent) {
   PreferenceStore prefs(db);
   {
     Peer peer(db.FilePath());
-    peer.Query("INSERT INTO prefs VALUES('text', 'twelve'), ('big', 1099511627776), ('null', NULL), "
-               "('blob', x'0102')");
+    peer.Query(
+        "INSERT INTO prefs VALUES('text', 'twelve'), ('big', 1099511627776), ('null', NULL), "
+        "('blob', x'0102')");
   }
   for (const char* key : {"text", "big", "null", "blob"}) {
     EXPECT_EQ(prefs.GetInt(key, -5), -5) << key;

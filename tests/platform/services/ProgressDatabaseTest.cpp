@@ -1,6 +1,7 @@
 #include "platform/services/ProgressDatabase.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -49,7 +50,8 @@ void WriteManyPages(const std::string& dir) {
   PreferenceStore prefs(db);
   SaveFileStore saves(db);
   for (int i = 0; i < 300; ++i) ASSERT_TRUE(prefs.SetInt("pref-" + std::to_string(i), i));
-  for (int i = 0; i < 20; ++i) ASSERT_TRUE(saves.Save("slot-" + std::to_string(i), {{"text", std::string(3000, 'a' + i % 26)}}));
+  for (int i = 0; i < 20; ++i)
+    ASSERT_TRUE(saves.Save("slot-" + std::to_string(i), {{"text", std::string(3000, 'a' + i % 26)}}));
 }
 
 }  // namespace
@@ -87,9 +89,8 @@ TEST(ProgressDatabase, InMemoryDatabasesArePrivateAndWritable) {
 // Keys reach SQLite as bound parameters: quotes, SQL and odd bytes are just key text.
 TEST(ProgressDatabase, HostileKeysRoundTripInBothStores) {
   const std::vector<std::string> keys = {
-      "it's",         "\"quoted\"", "'; DROP TABLE prefs; --", "x' OR '1'='1", "",
-      "?1",           "%_*",        "ключ ☃",                  std::string("nul\0inside", 10),
-      "a\nnew line"};
+      "it's", "\"quoted\"", "'; DROP TABLE prefs; --",      "x' OR '1'='1", "", "?1",
+      "%_*",  "ключ ☃",     std::string("nul\0inside", 10), "a\nnew line"};
   TempDir temp;
   {
     DebugLog log;
@@ -125,9 +126,9 @@ struct Damage {
   void (*apply)(const std::string& dir, const std::string& file);
 };
 
-class DamagedAtStart : public ::testing::TestWithParam<Damage> {};
+class ProgressDatabaseDamagedAtStart : public ::testing::TestWithParam<Damage> {};
 
-TEST_P(DamagedAtStart, IsReportedOnceMovedAsideAsASetAndReplacedByFreshProgress) {
+TEST_P(ProgressDatabaseDamagedAtStart, IsReportedOnceMovedAsideAsASetAndReplacedByFreshProgress) {
   TempDir temp;
   const std::string file = temp.File("progress.sqlite");
   GetParam().apply(temp.str(), file);
@@ -166,34 +167,33 @@ TEST_P(DamagedAtStart, IsReportedOnceMovedAsideAsASetAndReplacedByFreshProgress)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, DamagedAtStart,
-    ::testing::Values(
-        Damage{"GarbageWithSidecars",
-               [](const std::string&, const std::string& file) {
-                 WriteBytes(file, services_test::Garbage(8192, 1));
-                 WriteBytes(file + "-wal", services_test::Garbage(4096, 2));
-                 WriteBytes(file + "-shm", services_test::Garbage(32768, 3));
-               }},
-        Damage{"OverwrittenHeader",
-               [](const std::string& dir, const std::string& file) {
-                 WriteManyPages(dir);
-                 std::string bytes = ReadBytes(file);
-                 bytes.replace(0, 16, "not a database!");
-                 WriteBytes(file, bytes);
-               }},
-        Damage{"CorruptedPage",
-               [](const std::string& dir, const std::string& file) {
-                 WriteManyPages(dir);
-                 std::string bytes = ReadBytes(file);
-                 ASSERT_GT(bytes.size(), 8 * 4096u);
-                 bytes.replace(2 * 4096, 4096, services_test::Garbage(4096, 4));
-                 WriteBytes(file, bytes);
-               }},
-        Damage{"TruncatedFile",
-               [](const std::string& dir, const std::string& file) {
-                 WriteManyPages(dir);
-                 fs::resize_file(file, fs::file_size(file) / 2);
-               }}),
+    Kinds, ProgressDatabaseDamagedAtStart,
+    ::testing::Values(Damage{"GarbageWithSidecars",
+                             [](const std::string&, const std::string& file) {
+                               WriteBytes(file, services_test::Garbage(8192, 1));
+                               WriteBytes(file + "-wal", services_test::Garbage(4096, 2));
+                               WriteBytes(file + "-shm", services_test::Garbage(32768, 3));
+                             }},
+                      Damage{"OverwrittenHeader",
+                             [](const std::string& dir, const std::string& file) {
+                               WriteManyPages(dir);
+                               std::string bytes = ReadBytes(file);
+                               bytes.replace(0, 16, "not a database!");
+                               WriteBytes(file, bytes);
+                             }},
+                      Damage{"CorruptedPage",
+                             [](const std::string& dir, const std::string& file) {
+                               WriteManyPages(dir);
+                               std::string bytes = ReadBytes(file);
+                               ASSERT_GT(bytes.size(), 8 * 4096u);
+                               bytes.replace(2 * 4096, 4096, services_test::Garbage(4096, 4));
+                               WriteBytes(file, bytes);
+                             }},
+                      Damage{"TruncatedFile",
+                             [](const std::string& dir, const std::string& file) {
+                               WriteManyPages(dir);
+                               fs::resize_file(file, fs::file_size(file) / 2);
+                             }}),
     [](const ::testing::TestParamInfo<Damage>& param) { return std::string(param.param.name); });
 
 TEST(ProgressDatabase, MovingAsideNeverOverwritesAnEarlierSet) {
@@ -262,31 +262,62 @@ class WithoutRootRights {
   bool active_ = false;
 };
 
-TEST(ProgressDatabaseUnavailable, ReadOnlyFileInReadOnlyDirectory) {
-  TempDir temp;
-  const std::string file = temp.File("progress.sqlite");
-  {
-    DebugLog log;
-    ProgressDatabase db(temp.str(), log);
-    ASSERT_TRUE(PreferenceStore(db).SetInt("level", 12));
+// A store holding level 12 whose file (and, if asked, directory) this process may not write.
+class ReadOnlyProgress : public ::testing::Test {
+ protected:
+  void Prepare(bool directoryWritable) {
+    {
+      DebugLog log;
+      ProgressDatabase db(temp_.str(), log);
+      ASSERT_TRUE(PreferenceStore(db).SetInt("level", 12));
+    }
+    before_ = ReadBytes(file_);
+    const auto r = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto x = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    fs::permissions(file_, r);
+    fs::permissions(temp_.path(), directoryWritable ? fs::perms::all : r | x);
   }
-  const std::string before = ReadBytes(file);
-  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  fs::permissions(temp.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  // Root writes whatever the permissions say: such a process tests nothing here.
+  static bool CanStillWrite(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+  }
+
+  TempDir temp_;
+  const std::string file_ = temp_.File("progress.sqlite");
+  std::string before_;
+};
+
+TEST_F(ReadOnlyProgress, InAReadOnlyDirectoryNothingIsReadOrWritten) {
+  Prepare(/*directoryWritable=*/false);
   WithoutRootRights unprivileged;
-  const int probe = ::open(file.c_str(), O_WRONLY);
-  if (probe >= 0) {
-    ::close(probe);
-    GTEST_SKIP() << "this process can write a read-only file and cannot drop that right";
-  }
+  if (CanStillWrite(file_)) GTEST_SKIP() << "this process writes read-only files and cannot drop that right";
   DebugLog log;
   {
-    ProgressDatabase db(temp.str(), log);
-    ExpectUnavailableAndUntouched(db, log, file, before);
+    ProgressDatabase db(temp_.str(), log);
+    ExpectUnavailableAndUntouched(db, log, file_, before_);
   }
-  EXPECT_TRUE(ReadBytes(file) == before) << "the file changed";
-  EXPECT_FALSE(fs::exists(file + "-wal"));
+  EXPECT_TRUE(ReadBytes(file_) == before_) << "the file changed";
+  EXPECT_FALSE(fs::exists(file_ + "-wal"));
+}
+
+TEST_F(ReadOnlyProgress, InAWritableDirectoryItIsReadButNeverWritten) {
+  Prepare(/*directoryWritable=*/true);
+  WithoutRootRights unprivileged;
+  if (CanStillWrite(file_)) GTEST_SKIP() << "this process writes read-only files and cannot drop that right";
+  DebugLog log;
+  ProgressDatabase db(temp_.str(), log);
+  PreferenceStore prefs(db);
+  EXPECT_EQ(db.Status(), StoreStatus::Unavailable);
+  EXPECT_TRUE(log.Contains(file_));
+  EXPECT_EQ(prefs.GetInt("level"), 12);
+  EXPECT_FALSE(prefs.SetInt("level", 13));
+  EXPECT_FALSE(prefs.DeleteKey("level"));
+  EXPECT_EQ(prefs.GetInt("level"), 12);
+  EXPECT_TRUE(ReadBytes(file_) == before_) << "the file changed";
+  EXPECT_FALSE(fs::exists(file_ + ".damaged-1"));
 }
 
 TEST(ProgressDatabaseUnavailable, LockedByAnotherWriterAtOpen) {
@@ -375,7 +406,8 @@ TEST(ProgressDatabaseUnavailable, WriteThatCannotGrowTheFileFailsAndKeepsWhatWas
   ASSERT_TRUE(saves.Save("slot", {{"level", 3}}));
 
   // No file may grow past its size now: the WAL cannot take a large document.
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, &previous);
   rlimit saved{};
@@ -421,16 +453,18 @@ TEST(ProgressDatabaseCrashSafety, KilledWriterKeepsEveryAcknowledgedValue) {
       }
     }
     close(fds[1]);
+    // A writer that hangs must fail the test, not stall it.
+    auto readAcknowledgement = [&](int& value) {
+      pollfd ready{fds[0], POLLIN, 0};
+      return poll(&ready, 1, 5000) == 1 &&
+             read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value);
+    };
     const int killAfter = 1 + (round * 7) % 29;
     int acknowledged = stored;
-    for (int n = 0; n < killAfter; ++n) {
-      int value = 0;
-      if (read(fds[0], &value, sizeof value) != static_cast<ssize_t>(sizeof value)) break;
-      acknowledged = value;
-    }
+    for (int n = 0, value = 0; n < killAfter && readAcknowledgement(value); ++n) acknowledged = value;
     if (round % 3 == 1) usleep(200 * (round % 7));
     kill(child, SIGKILL);
-    for (int value = 0; read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value);) acknowledged = value;
+    for (int value = 0; readAcknowledgement(value);) acknowledged = value;
     close(fds[0]);
     int status = 0;
     waitpid(child, &status, 0);
@@ -450,8 +484,8 @@ TEST(ProgressDatabaseCrashSafety, KilledWriterKeepsEveryAcknowledgedValue) {
     ASSERT_TRUE(slot.has_value()) << "round " << round;
     const int slotCounter = (*slot)["counter"];
     // The write under way at the kill may have committed without being acknowledged.
-    ASSERT_TRUE(counter == acknowledged || counter == acknowledged + 1) << "round " << round << ": " << counter
-                                                                        << " after acknowledging " << acknowledged;
+    ASSERT_TRUE(counter == acknowledged || counter == acknowledged + 1)
+        << "round " << round << ": " << counter << " after acknowledging " << acknowledged;
     ASSERT_TRUE(slotCounter == acknowledged || slotCounter == counter)
         << "round " << round << ": slot " << slotCounter << ", counter " << counter;
     stored = counter;

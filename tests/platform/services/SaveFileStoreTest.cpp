@@ -17,7 +17,8 @@ TEST(SaveFileStore, DocumentsRoundTripThroughTheFileAsJsonText) {
       {"level", 12},
       {"time", 83.25},
       {"unlocked", {"pistol", "grenade", "ракета ☄"}},
-      {"settings", {{"music", false}, {"nothing", nullptr}, {"nested", {{"deep", json::array({1, -2.5, "three"})}}}}},
+      {"settings",
+       {{"music", false}, {"nothing", nullptr}, {"nested", {{"deep", json::array({1, -2.5, "three"})}}}}},
       {"big", 9007199254740993LL}};
   TempDir temp;
   {

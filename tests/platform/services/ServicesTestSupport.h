@@ -35,7 +35,8 @@ class TempDir {
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
       std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                    std::filesystem::perm_options::add, ec);
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ec);
     std::filesystem::remove_all(path_, ec);
   }
   TempDir(const TempDir&) = delete;
@@ -70,34 +71,39 @@ inline std::string Garbage(size_t size, unsigned seed) {
 class Peer {
  public:
   explicit Peer(const std::string& path, int flags = SQLITE_OPEN_READWRITE) {
-    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) ADD_FAILURE() << "peer cannot open " << path;
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK)
+      ADD_FAILURE() << "peer cannot open " << path;
   }
   ~Peer() { sqlite3_close_v2(db_); }
   Peer(const Peer&) = delete;
   Peer& operator=(const Peer&) = delete;
 
   // Runs sql with text parameters; returns the rows, each column as text ("NULL" for NULL).
-  std::vector<std::vector<std::string>> Query(const std::string& sql, const std::vector<std::string>& params = {},
+  std::vector<std::vector<std::string>> Query(const std::string& sql,
+                                              const std::vector<std::string>& params = {},
                                               int* rcOut = nullptr) {
     std::vector<std::vector<std::string>> rows;
     sqlite3_stmt* statement = nullptr;
     int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr);
     for (size_t i = 0; rc == SQLITE_OK && i < params.size(); ++i)
-      rc = sqlite3_bind_text(statement, static_cast<int>(i) + 1, params[i].c_str(), static_cast<int>(params[i].size()),
-                             SQLITE_TRANSIENT);
+      rc = sqlite3_bind_text(statement, static_cast<int>(i) + 1, params[i].c_str(),
+                             static_cast<int>(params[i].size()), SQLITE_TRANSIENT);
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
       rc = sqlite3_step(statement);
       if (rc != SQLITE_ROW) break;
       std::vector<std::string> row;
       for (int c = 0; c < sqlite3_column_count(statement); ++c) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-        row.emplace_back(text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, c))) : "NULL");
+        row.emplace_back(text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, c)))
+                              : "NULL");
       }
       rows.push_back(std::move(row));
     }
     sqlite3_finalize(statement);
-    if (rcOut) *rcOut = rc == SQLITE_DONE ? SQLITE_OK : rc;
-    else EXPECT_EQ(rc, SQLITE_DONE) << sql << ": " << sqlite3_errmsg(db_);
+    if (rcOut)
+      *rcOut = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    else
+      EXPECT_EQ(rc, SQLITE_DONE) << sql << ": " << sqlite3_errmsg(db_);
     return rows;
   }
   std::string One(const std::string& sql, const std::vector<std::string>& params = {}) {

@@ -1,0 +1,7 @@
+#include "combat/EnemyArea.h"
+
+namespace game {
+
+GRENADIER_REFLECT(EnemyArea) {}
+
+}  // namespace game

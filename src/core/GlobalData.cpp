@@ -1,0 +1,28 @@
+#include "core/GlobalData.h"
+
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+namespace game {
+
+GRENADIER_REFLECT_STRUCT(LevelData) {
+  type.Field("sceneName", &LevelData::sceneName);
+}
+
+GRENADIER_REFLECT(GlobalData) {
+  type.Field("targetFrameRate", &GlobalData::targetFrameRate)
+      .Field("buildingLayerMask", &GlobalData::buildingLayerMask)
+      .Field("levelDatas", &GlobalData::levelDatas)
+      .Field("skillDatas", &GlobalData::skillDatas);
+}
+
+const SkillData& GlobalData::Skill(SkillData::Type type) const {
+  const auto index = static_cast<size_t>(type);
+  if (index >= skillDatas.size())
+    throw std::out_of_range(fmt::format("{} has no skill table for type {} (it lists {})", Path(),
+                                        static_cast<int>(type), skillDatas.size()));
+  return skillDatas[index];
+}
+
+}  // namespace game

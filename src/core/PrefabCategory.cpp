@@ -1,0 +1,10 @@
+#include "core/PrefabCategory.h"
+
+namespace game {
+
+GRENADIER_REFLECT(PrefabCategory) {
+  type.Field("itemDogTag", &PrefabCategory::itemDogTag)
+      .Field("itemDogTagGold", &PrefabCategory::itemDogTagGold);
+}
+
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "destruction/BuildingArea.h"
+
+namespace game {
+
+GRENADIER_REFLECT(BuildingArea) {}
+
+}  // namespace game

@@ -1,0 +1,177 @@
+#include "platform/animation/AnimationCurve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "platform/math/Math.h"
+
+namespace engine {
+
+namespace {
+
+bool ByTime(const Keyframe& a, const Keyframe& b) { return a.time < b.time; }
+
+float Hermite(const Keyframe& a, const Keyframe& b, float t) {
+  const float dt = b.time - a.time;
+  if (dt <= 0.f) return b.value;
+  if (!std::isfinite(a.outTangent) || !std::isfinite(b.inTangent)) return a.value;
+  const float s = (t - a.time) / dt;
+  const float s2 = s * s, s3 = s2 * s;
+  const float m0 = a.outTangent * dt, m1 = b.inTangent * dt;
+  return (2.f * s3 - 3.f * s2 + 1.f) * a.value + (s3 - 2.f * s2 + s) * m0 + (-2.f * s3 + 3.f * s2) * b.value +
+         (s3 - s2) * m1;
+}
+
+float Wrap(float t, float start, float span, CurveWrapMode mode) {
+  if (span <= 0.f) return start;
+  switch (mode) {
+    case CurveWrapMode::Loop: return start + math::Repeat(t - start, span);
+    case CurveWrapMode::PingPong: return start + math::PingPong(t - start, span);
+    case CurveWrapMode::Clamp: break;
+  }
+  return std::clamp(t, start, start + span);
+}
+
+float Slope(const Keyframe& a, const Keyframe& b) {
+  const float dt = b.time - a.time;
+  return dt > 0.f ? (b.value - a.value) / dt : 0.f;
+}
+
+}  // namespace
+
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) { SetKeys(std::move(keys)); }
+
+void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
+  keys_ = std::move(keys);
+  std::stable_sort(keys_.begin(), keys_.end(), ByTime);
+}
+
+size_t AnimationCurve::AddKey(const Keyframe& key) {
+  const size_t index = static_cast<size_t>(std::upper_bound(keys_.begin(), keys_.end(), key, ByTime) - keys_.begin());
+  keys_.insert(keys_.begin() + static_cast<std::ptrdiff_t>(index), key);
+  return index;
+}
+
+AnimationCurve AnimationCurve::Constant(float timeStart, float timeEnd, float value) {
+  return AnimationCurve({{timeStart, value, 0.f, 0.f}, {timeEnd, value, 0.f, 0.f}});
+}
+
+AnimationCurve AnimationCurve::Linear(float timeStart, float valueStart, float timeEnd, float valueEnd) {
+  const float dt = timeEnd - timeStart;
+  const float slope = dt != 0.f ? (valueEnd - valueStart) / dt : 0.f;
+  return AnimationCurve({{timeStart, valueStart, slope, slope}, {timeEnd, valueEnd, slope, slope}});
+}
+
+AnimationCurve AnimationCurve::EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd) {
+  return AnimationCurve({{timeStart, valueStart, 0.f, 0.f}, {timeEnd, valueEnd, 0.f, 0.f}});
+}
+
+float AnimationCurve::Evaluate(float time) const {
+  if (keys_.empty()) return 0.f;
+  if (keys_.size() == 1) return keys_[0].value;
+  const float start = keys_.front().time, end = keys_.back().time;
+  float t = time;
+  if (t < start) t = Wrap(t, start, end - start, preWrapMode);
+  else if (t > end) t = Wrap(t, start, end - start, postWrapMode);
+  if (t <= start) return keys_.front().value;
+  if (t >= end) return keys_.back().value;
+  // The segment whose right key is the first one later than t.
+  const auto right = std::upper_bound(keys_.begin(), keys_.end(), Keyframe{t, 0.f, 0.f, 0.f}, ByTime);
+  return Hermite(*(right - 1), *right, t);
+}
+
+// ---------------------------------------------------------------- content
+
+void Codec<AnimationCurve>::Load(const Json& j, AnimationCurve& curve, LoadContext& ctx) {
+  AnimationCurve loaded;
+  const Json* keys = &j;
+  if (j.is_object()) {
+    for (const auto& [name, value] : j.items()) {
+      LoadContext::Scope scope(ctx, name);
+      if (name == "keys") keys = &value;
+      else if (name == "preWrapMode") Codec<CurveWrapMode>::Load(value, loaded.preWrapMode, ctx);
+      else if (name == "postWrapMode") Codec<CurveWrapMode>::Load(value, loaded.postWrapMode, ctx);
+      else ctx.Error("unknown field \"" + name + "\" of a curve (keys, preWrapMode, postWrapMode)");
+    }
+    if (keys == &j) {
+      ctx.Error("a curve object needs \"keys\"");
+      return;
+    }
+  }
+  std::optional<LoadContext::Scope> keysScope;
+  if (keys != &j) keysScope.emplace(ctx, "keys");
+  if (!keys->is_array()) {
+    codec::Expected(ctx, "a list of keys [time, value] or [time, value, inTangent, outTangent]", *keys);
+    return;
+  }
+  struct Read {
+    Keyframe key;
+    bool tangents;
+  };
+  std::vector<Read> read;
+  const size_t errorsBefore = ctx.ErrorCount();
+  for (size_t i = 0; i < keys->size(); ++i) {
+    LoadContext::Scope scope(ctx, i);
+    const Json& k = (*keys)[i];
+    Read r{{}, false};
+    if (k.is_array() && (k.size() == 2 || k.size() == 4) &&
+        std::all_of(k.begin(), k.end(), [](const Json& e) { return e.is_number(); })) {
+      r.key.time = k[0].get<float>();
+      r.key.value = k[1].get<float>();
+      if (k.size() == 4) {
+        r.key.inTangent = k[2].get<float>();
+        r.key.outTangent = k[3].get<float>();
+        r.tangents = true;
+      }
+    } else if (k.is_object() && k.contains("time") && k.contains("value")) {
+      bool hasIn = false, hasOut = false;
+      for (const auto& [name, value] : k.items()) {
+        LoadContext::Scope field(ctx, name);
+        float* target = name == "time"         ? &r.key.time
+                        : name == "value"      ? &r.key.value
+                        : name == "inTangent"  ? &r.key.inTangent
+                        : name == "outTangent" ? &r.key.outTangent
+                                               : nullptr;
+        if (!target) {
+          ctx.Error("unknown field \"" + name + "\" of a key (time, value, inTangent, outTangent)");
+          continue;
+        }
+        Codec<float>::Load(value, *target, ctx);
+        hasIn |= name == "inTangent";
+        hasOut |= name == "outTangent";
+      }
+      if (hasIn != hasOut) ctx.Error("a key gives both tangents or neither");
+      r.tangents = hasIn && hasOut;
+    } else {
+      codec::Expected(ctx, "a key [time, value], [time, value, inTangent, outTangent] or {\"time\", \"value\"}", k);
+      continue;
+    }
+    read.push_back(r);
+  }
+  if (ctx.ErrorCount() != errorsBefore) return;
+  std::stable_sort(read.begin(), read.end(), [](const Read& a, const Read& b) { return a.key.time < b.key.time; });
+  // Keys without tangents take the slopes towards their neighbours.
+  for (size_t i = 0; i < read.size(); ++i) {
+    if (read[i].tangents) continue;
+    const float left = i > 0 ? Slope(read[i - 1].key, read[i].key) : 0.f;
+    const float right = i + 1 < read.size() ? Slope(read[i].key, read[i + 1].key) : 0.f;
+    read[i].key.inTangent = i > 0 ? left : right;
+    read[i].key.outTangent = i + 1 < read.size() ? right : left;
+  }
+  std::vector<Keyframe> result;
+  for (const Read& r : read) result.push_back(r.key);
+  loaded.SetKeys(std::move(result));
+  curve = std::move(loaded);
+}
+
+Json Codec<AnimationCurve>::Save(const AnimationCurve& curve) {
+  Json keys = Json::array();
+  for (const Keyframe& k : curve.Keys()) keys.push_back({k.time, k.value, k.inTangent, k.outTangent});
+  if (curve.preWrapMode == CurveWrapMode::Clamp && curve.postWrapMode == CurveWrapMode::Clamp) return keys;
+  return {{"keys", keys},
+          {"preWrapMode", Codec<CurveWrapMode>::Save(curve.preWrapMode)},
+          {"postWrapMode", Codec<CurveWrapMode>::Save(curve.postWrapMode)}};
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#include "platform/animation/AnimationSystem.h"
+
+#include <algorithm>
+
+#include "platform/animation/Animator.h"
+#include "platform/runtime/Runtime.h"
+
+namespace engine {
+
+void AnimationSystem::Register(Animator& animator) {
+  const Ref<Animator> ref(animator);
+  if (std::find(animators_.begin(), animators_.end(), ref) == animators_.end()) animators_.push_back(ref);
+}
+
+void AnimationSystem::Unregister(Animator& animator) {
+  const Ref<Animator> ref(animator);
+  animators_.erase(std::remove(animators_.begin(), animators_.end(), ref), animators_.end());
+}
+
+void AnimationSystem::Update(float dt) {
+  animators_.erase(std::remove(animators_.begin(), animators_.end(), nullptr), animators_.end());
+  // A copy: events may enable, disable or create animators.
+  const std::vector<Ref<Animator>> pass = animators_;
+  for (const Ref<Animator>& ref : pass) {
+    Animator* animator = ref.Get();
+    if (!animator || !animator->IsActiveAndEnabled()) continue;
+    try {
+      animator->Advance(dt);
+    } catch (const std::exception& e) {
+      runtime_.ReportException(*animator, "Advance", &e);
+    } catch (...) {
+      runtime_.ReportException(*animator, "Advance", nullptr);
+    }
+  }
+}
+
+}  // namespace engine

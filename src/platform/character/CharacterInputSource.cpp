@@ -1,0 +1,7 @@
+#include "platform/character/CharacterInputSource.h"
+
+namespace engine {
+
+GRENADIER_REFLECT(CharacterInputSource) {}
+
+}  // namespace engine

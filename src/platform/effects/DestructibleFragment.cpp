@@ -1,0 +1,7 @@
+#include "platform/effects/DestructibleFragment.h"
+
+namespace engine {
+
+GRENADIER_REFLECT(DestructibleFragment) { type.Field("fragmentIndex", &DestructibleFragment::fragmentIndex); }
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+#include "platform/physics/PhysicsSystem.h"
+
+#include <algorithm>
+
+#include "platform/object/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/Scene.h"
+#include "platform/runtime/SceneManager.h"
+
+namespace engine {
+
+PhysicsSystem::PhysicsSystem(Runtime& runtime) : runtime_(runtime) {
+  runtime.scenes().AddSceneUnloadedListener([this](Scene& scene) { ForgetScene(scene); });
+}
+
+PhysicsSystem::~PhysicsSystem() {
+  local_.clear();
+  default_.reset();
+}
+
+void PhysicsSystem::FixedStep(float dt) {
+  if (default_) default_->Step(dt);
+}
+
+PhysicsWorld& PhysicsSystem::WorldFor(Scene& scene) {
+  if (!scene.HasLocalPhysics()) {
+    if (!default_) default_ = std::make_unique<PhysicsWorld>(*this, nextWorldId_++, nullptr);
+    return *default_;
+  }
+  for (const auto& world : local_)
+    if (world->OwnScene() == &scene) return *world;
+  local_.push_back(std::make_unique<PhysicsWorld>(*this, nextWorldId_++, &scene));
+  return *local_.back();
+}
+
+PhysicsWorld* PhysicsSystem::FindWorld(std::uint32_t id) const {
+  if (default_ && default_->Id() == id) return default_.get();
+  for (const auto& world : local_)
+    if (world->Id() == id) return world.get();
+  return nullptr;
+}
+
+PhysicsScene PhysicsSystem::DefaultWorld() {
+  if (!default_) default_ = std::make_unique<PhysicsWorld>(*this, nextWorldId_++, nullptr);
+  return PhysicsScene(this, default_->Id());
+}
+
+PhysicsScene PhysicsSystem::SceneWorld(Scene& scene) { return PhysicsScene(this, WorldFor(scene).Id()); }
+
+Vector3 PhysicsSystem::Gravity() const { return runtime_.physicsSettings().Gravity(); }
+
+void PhysicsSystem::SetGravity(const Vector3& gravity) { runtime_.physicsSettings().SetGravity(gravity); }
+
+std::optional<RaycastHit> PhysicsSystem::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                                 std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+  if (!default_) return std::nullopt;
+  return DefaultWorld().Raycast(origin, direction, maxDistance, layerMask, triggers);
+}
+
+std::vector<RaycastHit> PhysicsSystem::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                                  std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+  if (!default_) return {};
+  return DefaultWorld().RaycastAll(origin, direction, maxDistance, layerMask, triggers);
+}
+
+std::vector<Collider*> PhysicsSystem::OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask,
+                                                    QueryTriggerInteraction triggers) {
+  if (!default_) return {};
+  return DefaultWorld().OverlapSphere(center, radius, layerMask, triggers);
+}
+
+int PhysicsSystem::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results,
+                                 std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+  results.clear();
+  if (!default_) return 0;
+  return DefaultWorld().OverlapSphere(center, radius, results, layerMask, triggers);
+}
+
+void PhysicsSystem::SyncTransforms() {
+  if (default_) default_->SyncTransforms();
+}
+
+void PhysicsSystem::Register(Collider& collider) {
+  if (collider.world_ || collider.gameObject().IsDormant()) return;
+  WorldFor(collider.gameObject().scene()).AddCollider(collider);
+}
+
+void PhysicsSystem::Register(Rigidbody& body) {
+  if (body.world_ || body.gameObject().IsDormant()) return;
+  WorldFor(body.gameObject().scene()).AddBody(body);
+}
+
+void PhysicsSystem::OnMovedToScene(GameObject& root) {
+  std::vector<Ref<Rigidbody>> bodies;
+  for (Rigidbody* rb : root.GetComponentsInChildren<Rigidbody>(true))
+    if (rb->world_) bodies.emplace_back(rb);
+  std::vector<Ref<Collider>> colliders;
+  for (Collider* c : root.GetComponentsInChildren<Collider>(true))
+    if (c->world_) colliders.emplace_back(c);
+  if (bodies.empty() && colliders.empty()) return;
+  // Contacts in the old world end with exits on both sides; the new world starts afresh.
+  for (const Ref<Rigidbody>& rb : bodies) {
+    if (!rb || !rb->world_) continue;
+    PhysicsWorld& target = WorldFor(rb->gameObject().scene());
+    if (rb->world_ == &target) continue;
+    rb->world_->RemoveBody(*rb);
+    target.AddBody(*rb);
+  }
+  for (const Ref<Collider>& c : colliders) {
+    if (!c || !c->world_) continue;
+    PhysicsWorld& target = WorldFor(c->gameObject().scene());
+    if (c->world_ == &target) continue;
+    c->world_->RemoveCollider(*c, c->IsActiveAndEnabled());
+    if (c && !c->world_ && c->IsActiveAndEnabled()) target.AddCollider(*c);
+  }
+}
+
+void PhysicsSystem::ForgetScene(Scene& scene) {
+  local_.erase(std::remove_if(local_.begin(), local_.end(),
+                              [&](const std::unique_ptr<PhysicsWorld>& w) { return w->OwnScene() == &scene; }),
+               local_.end());
+}
+
+}  // namespace engine

@@ -1,0 +1,237 @@
+#pragma once
+
+// Internal to the physics implementation: this header includes Bullet, so only the .cpp files of
+// src/platform/physics include it.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/object/Ref.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsScene.h"
+
+namespace engine {
+
+class PhysicsSystem;
+class Runtime;
+class Rigidbody;
+class Scene;
+class Transform;
+class GameObject;
+
+// A Transform's world pose computed from its local values, without matrices. The physics code uses
+// only this function to read poses, so a pose it wrote compares equal when read back unchanged.
+struct Pose {
+  Vector3 position{0.f};
+  Quaternion rotation{1.f, 0.f, 0.f, 0.f};
+  Vector3 scale{1.f};
+};
+Pose WorldPose(const Transform& transform, int* depth = nullptr, std::uintptr_t* chain = nullptr);
+// Sets a Transform's local pose so that its world position and rotation become the given ones.
+void SetWorldPose(Transform& transform, const Vector3& position, const Quaternion& rotation);
+
+inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+// One Bullet world and the bodies and colliders in it. Slots live in flat vectors and are reused.
+class PhysicsWorld {
+ public:
+  PhysicsWorld(PhysicsSystem& system, std::uint32_t id, Scene* ownScene);
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+
+  std::uint32_t Id() const { return id_; }
+  Scene* OwnScene() const { return ownScene_; }
+  bool HandStepped() const { return ownScene_ != nullptr; }
+  bool Busy() const { return stepping_ || dispatching_ > 0; }
+
+  // Registration, from the components' enable and disable hooks.
+  void AddCollider(Collider& collider);
+  // notifyOwnSide: the collider's own object also hears the trigger exits this removal causes.
+  void RemoveCollider(Collider& collider, bool notifyOwnSide, bool events = true);
+  void ColliderChanged(Collider& collider);
+  void AddBody(Rigidbody& body);
+  void RemoveBody(Rigidbody& body);
+  void BodySettingsChanged(Rigidbody& body);
+  btRigidBody* BulletBody(const Rigidbody& body) const;
+  Rigidbody* AttachedBody(const Collider& collider) const;
+  void RequestMove(Rigidbody& body, const Vector3* position, const Quaternion* rotation);
+
+  void Step(float dt);
+  // Structural changes (new, changed and re-attached colliders, rebuilt bodies) take effect.
+  void Flush();
+  // Static and kinematic objects to their Transforms.
+  void SyncTransforms();
+
+  std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                    std::uint32_t layerMask, bool triggers);
+  void RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, std::uint32_t layerMask,
+                  bool triggers, std::vector<RaycastHit>& out);
+  void OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask, bool triggers,
+                     std::vector<Collider*>& out);
+
+  // Counts for tests and benchmarks.
+  int BodyCount() const { return bodyCount_; }
+  int ColliderCount() const { return colliderCount_; }
+
+  // Used by the query and filter callbacks.
+  enum Kind : int { kBody = 1, kCollider = 2 };
+  int ColliderOfObject(const btCollisionObject* object, int childIndex) const;
+  bool QueryMayMatch(const btCollisionObject* object, std::uint32_t layerMask, bool triggers) const;
+  bool QueryMatches(int colliderSlot, std::uint32_t layerMask, bool triggers) const;
+
+ private:
+  struct ColliderSlot {
+    Collider* component = nullptr;  // null: a free slot
+    std::uint32_t serial = 0;
+    int body = -1;        // the body slot this collider moves with, or -1
+    int child = -1;       // its index in the body's shape, or -1 when it has its own object
+    bool trigger = false;
+    bool pending = false;
+    int layer = 0;
+    ColliderShape desc;
+    btCollisionShape* shape = nullptr;
+    Vector3 builtScale{1.f};
+    btCollisionObject* object = nullptr;  // own object: a static collider or a trigger
+    Pose synced;
+    std::uintptr_t chain = 0;  // ancestors when placed; a change means it was re-parented
+    std::uint32_t stamp = 0;   // de-duplication within one query
+    int nextFree = -1;
+  };
+  struct BodySlot {
+    Rigidbody* component = nullptr;
+    btRigidBody* body = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<int> colliders;  // every attached collider, triggers included
+    std::vector<int> children;   // collider slots in the order of the body's compound children
+    int direct = -1;             // the collider whose shape the body uses as it is
+    bool dirty = false;
+    btTransform comOffset = btTransform::getIdentity();  // body frame within the Transform's frame
+    Pose synced;
+    Vector3 builtScale{1.f};
+    int layer = 0;
+    int depth = 0;
+    bool nested = false;  // under another body: written back after it
+    float boundingRadius = 0.5f;
+    Vector3 preStepVelocity{0.f};
+    bool hasMovePosition = false, hasMoveRotation = false;
+    Vector3 movePosition{0.f};
+    Quaternion moveRotation{1.f, 0.f, 0.f, 0.f};
+    int nextFree = -1;
+  };
+  struct TriggerPair {
+    std::uint64_t key;
+    int trigger;  // collider slots
+    int other;
+    bool operator<(const TriggerPair& o) const { return key < o.key; }
+  };
+  struct ContactEntry {
+    std::uint64_t key;
+    int a, b;  // collider slots; a belongs to the manifold's first object
+    ContactPoint point;  // for a: normal from b towards a
+    bool operator<(const ContactEntry& o) const { return key < o.key; }
+  };
+  enum class EventKind { TriggerExit, TriggerEnter, CollisionEnter };
+  struct Event {
+    EventKind kind;
+    Ref<Collider> a, b;
+    std::uint32_t serialA = 0, serialB = 0;
+    Ref<Rigidbody> bodyA, bodyB;  // attached bodies, for the second delivery target
+    size_t firstContact = 0, contactCount = 0;
+    Vector3 velocityA{0.f}, velocityB{0.f};
+  };
+
+  class PairFilter;
+  struct TriggerTestCallback;
+  struct OverlapCallback;
+  struct RayCallback;
+
+  Runtime& runtime() const;
+  int AllocCollider();
+  int AllocBody();
+  void MarkPending(int slot);
+  void MarkDirty(int body);
+  void Resolve(int slot);
+  void Detach(int slot);
+  void RebuildBody(int body);
+  void BuildShape(ColliderSlot& slot, const Vector3& scale);
+  void Rescale(ColliderSlot& slot, const Vector3& scale);
+  btTransform OwnObjectTransform(const ColliderSlot& slot, const Pose& pose) const;
+  void PlaceOwnObject(ColliderSlot& slot, const Pose& pose);
+  void AddObject(btCollisionObject* object, int layer);
+  void AddBodyToWorld(BodySlot& slot);
+  void ApplySettings(BodySlot& slot, bool inWorld);
+  int NearestBody(const Collider& collider) const;
+  void UpdateGlobals();
+  void SyncBodies();
+  void SyncOwnObjects(bool triggersOnly);
+  void WriteBack();
+  void CollectTriggerEvents();
+  void CollectCollisionEvents();
+  void Dispatch(std::vector<Event>& events, std::vector<ContactPoint>& contacts);
+  void DeliverTrigger(const Ref<Collider>& self, const Ref<Rigidbody>& selfBody, const Ref<Collider>& other,
+                      bool enter);
+  void DeliverCollision(const Ref<Collider>& self, const Ref<Rigidbody>& selfBody, const Ref<Collider>& other,
+                        const Collision& collision);
+  bool TriggerMayPair(int trigger, const btCollisionObject* object) const;
+  void AddTriggerContact(int trigger, int other);
+  bool InThisWorld(const Scene& scene) const;
+  int LayerOf(int colliderSlot) const;
+  void Migrate();
+  static std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
+    return a < b ? (std::uint64_t(a) << 32) | b : (std::uint64_t(b) << 32) | a;
+  }
+
+  PhysicsSystem& system_;
+  std::uint32_t id_;
+  Scene* ownScene_;
+
+  std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<PairFilter> filter_;
+  btEmptyShape emptyShape_;
+  btSphereShape probeShape_{1.f};
+  btCollisionObject probe_;
+
+  std::vector<ColliderSlot> colliders_;
+  std::vector<BodySlot> bodies_;
+  int freeCollider_ = -1, freeBody_ = -1;
+  int colliderCount_ = 0, bodyCount_ = 0;
+  std::vector<int> pending_;
+  std::vector<int> dirtyBodies_;
+  std::vector<int> triggers_;     // collider slots of triggers with their own object
+  std::vector<std::unique_ptr<btCollisionShape>> graveyard_;  // shapes a body may still point to until Flush
+  std::vector<Ref<GameObject>> migrating_;  // objects whose scene now belongs to another world
+  int nestedCount_ = 0;
+
+  std::vector<TriggerPair> triggerPairs_, triggerScratch_;
+  std::vector<std::uint64_t> contactPairs_, contactKeys_;
+  std::vector<ContactEntry> contactScratch_;
+  std::vector<Event> events_;
+  std::vector<ContactPoint> eventContacts_;
+  struct Write {
+    int depth, body;
+    Vector3 position;
+    Quaternion rotation;
+  };
+  std::vector<Write> writes_;
+  std::uint32_t queryStamp_ = 0;
+
+  Vector3 gravity_{0.f, -9.81f, 0.f};
+  std::uint32_t matrix_[32] = {};
+  bool stepping_ = false;
+  int dispatching_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#include "platform/render/Light.h"
+
+namespace engine {
+
+GRENADIER_REFLECT(Light) {
+  type.Field("type", &Light::type_)
+      .Field("color", &Light::color_)
+      .Field("intensity", &Light::intensity_)
+      .Field("range", &Light::range_)
+      .Field("spotAngle", &Light::spotAngle_);
+}
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "platform/render/MeshRenderer.h"
+
+namespace engine {
+
+GRENADIER_REFLECT(MeshRenderer) {}
+
+}  // namespace engine

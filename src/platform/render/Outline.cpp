@@ -1,0 +1,9 @@
+#include "platform/render/Outline.h"
+
+namespace engine {
+
+GRENADIER_REFLECT(Outline) {
+  type.Field("outlineWidth", &Outline::outlineWidth_).Field("outlineColor", &Outline::outlineColor_);
+}
+
+}  // namespace engine

@@ -1,0 +1,12 @@
+#include "platform/render/PostProcessVolume.h"
+
+namespace engine {
+
+GRENADIER_REFLECT(PostProcessVolume) {
+  type.Field("profile", &PostProcessVolume::profile_)
+      .Field("isGlobal", &PostProcessVolume::isGlobal_)
+      .Field("weight", &PostProcessVolume::weight_)
+      .Field("priority", &PostProcessVolume::priority_);
+}
+
+}  // namespace engine

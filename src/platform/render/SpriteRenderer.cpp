@@ -1,0 +1,7 @@
+#include "platform/render/SpriteRenderer.h"
+
+namespace engine {
+
+GRENADIER_REFLECT(SpriteRenderer) { type.Field("sprite", &SpriteRenderer::sprite_).Field("color", &SpriteRenderer::color_); }
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "platform/ui/Graphic.h"
+
+namespace engine {
+
+GRENADIER_REFLECT(Graphic) { type.Field("color", &Graphic::color_).Field("raycastTarget", &Graphic::raycastTarget_); }
+
+}  // namespace engine

@@ -1,0 +1,9 @@
+#include "platform/ui/Text.h"
+
+namespace engine {
+
+GRENADIER_REFLECT(Text) {
+  type.Field("text", &Text::text_).Field("fontSize", &Text::fontSize_).Field("alignment", &Text::alignment_);
+}
+
+}  // namespace engine

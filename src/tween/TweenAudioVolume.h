@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/audio/AudioSource.h"
+#include "tween/FloatTween.h"
+
+namespace game {
+
+// Animates its object's audio source's volume.
+class TweenAudioVolume : public FloatTween {
+  GRENADIER_OBJECT(TweenAudioVolume, FloatTween)
+
+ public:
+  TweenAudioVolume();
+  void Awake() override;
+
+ protected:
+  bool ReadTarget(float& value) const override;
+  void WriteTarget(float value) override;
+
+ private:
+  engine::Ref<engine::AudioSource> audioSource;
+};
+
+}  // namespace game

@@ -1,0 +1,12 @@
+#include "tween/Tweenable.h"
+
+namespace game {
+
+GRENADIER_REFLECT(Tweenable) {
+  type.Operation("In", &Tweenable::In)
+      .Operation("Out", &Tweenable::Out)
+      .Operation("ForceIn", &Tweenable::ForceIn)
+      .Operation("ForceOut", &Tweenable::ForceOut);
+}
+
+}  // namespace game

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/CommandLine.h"
+#include "app/ContentCheck.h"
+
+namespace app {
+namespace {
+
+int RunGrenadier(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  return RunCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(CommandLineTest, CheckContentListsEveryErrorAndFails) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("grenadier-check-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "scenes");
+  std::ofstream(dir / "build.json") << R"({"scenes": ["A", "Missing"]})";
+  std::ofstream(dir / "scenes" / "A.json") << R"({"objects": [{"layer": "Nope", "colour": 1}]})";
+  std::ostringstream out, err;
+  EXPECT_EQ(CheckContent(dir.string(), out, err), 1);
+  const std::string text = err.str();
+  EXPECT_NE(text.find("build.json: /scenes: the scene \"Missing\" has no file"), std::string::npos) << text;
+  EXPECT_NE(text.find("scenes/A.json: /objects/0/layer:"), std::string::npos) << text;
+  EXPECT_NE(text.find("scenes/A.json: /objects/0/colour: unknown key"), std::string::npos) << text;
+  EXPECT_NE(text.find("3 content errors"), std::string::npos) << text;
+  fs::remove_all(dir);
+}
+
+TEST(CommandLineTest, ShippedContentChecksCleanAndHelpExitsZero) {
+  std::ostringstream out, err;
+  EXPECT_EQ(CheckContent(GRENADIER_CONTENT_DIR, out, err), 0) << err.str();
+  EXPECT_EQ(RunGrenadier({"grenadier", "--help"}), 0);
+  EXPECT_NE(RunGrenadier({"grenadier", "sim", "--levels"}), 0);  // missing value: a usage error
+}
+
+}  // namespace
+}  // namespace app
