@@ -30,6 +30,7 @@ int RunCommandLine(int argc, char** argv) {
   simCommand->add_option("--seed", sim.seed, "random seed")->capture_default_str();
   simCommand->add_option("--max-frames", sim.maxFrames, "frame limit per level")->capture_default_str();
   simCommand->add_flag("--json", sim.json, "print the outcome as JSON");
+  simCommand->add_option("--audio-out", sim.audioOut, "render the run's sound mix to a WAV file");
   simCommand->add_option("--content", content, "content folder");
   simCommand->add_option("--data-dir", dataDir, "where progress is kept");
 

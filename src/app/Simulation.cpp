@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/content/Content.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Scene.h"
@@ -28,10 +29,15 @@ int RunSimulation(const SimulationOptions& options, std::ostream& out, std::ostr
     err << "the build lists no scenes\n";
     return 1;
   }
+  if (!options.audioOut.empty() && !runtime.audio().StartRecording(options.audioOut)) {
+    err << "cannot write the sound mix to " << options.audioOut << "\n";
+    return 1;
+  }
   runtime.scenes().LoadScene(0);
   long long frames = 0;
   for (; frames < options.maxFrames && frames < 600; ++frames) runtime.Step();
 
+  if (!options.audioOut.empty()) runtime.audio().FinishRecording();
   const std::string scene = runtime.scenes().GetActiveScene().Name();
   if (options.json) {
     out << nlohmann::json{{"scene", scene}, {"frames", frames}, {"seed", options.seed}}.dump() << "\n";

@@ -28,8 +28,7 @@ void FloatTween::SetState(bool value) {
   if (value == state) return;
   if (activeWhenIn) gameObject().SetActive(true);
   state = value;
-  Transition(value, value ? tweening::DurationOf(externalTimeIn, timeIn) : tweening::DurationOf(externalTimeOut, timeOut),
-             value ? delayIn : delayOut, ignoreTimeScale);
+  Transition(value, Duration(value, externalTimeIn, externalTimeOut), ignoreTimeScale);
 }
 
 float FloatTween::OriginValue() {

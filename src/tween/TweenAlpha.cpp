@@ -40,7 +40,7 @@ void TweenAlpha::SetState(bool value) {
   state = value;
   tween.Kill();
   if (value && activeWhenIn) gameObject().SetActive(true);
-  Transition(value, value ? timeIn : timeOut, value ? delayIn : delayOut, ignoreTimeScale);
+  Transition(value, Duration(value), ignoreTimeScale);
 }
 
 void TweenAlpha::Switch() { tweening::Switch(*this); }

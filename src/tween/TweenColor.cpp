@@ -29,7 +29,7 @@ void TweenColor::Start() {
 void TweenColor::SetState(bool value) {
   state = value;
   if (!tweening::ShowOrJump(*this, activeWhenIn)) return;
-  Transition(value, value ? timeIn : timeOut, value ? delayIn : delayOut, ignoreTimeScale);
+  Transition(value, Duration(value), ignoreTimeScale);
 }
 
 void TweenColor::Switch() { tweening::Switch(*this); }

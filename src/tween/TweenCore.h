@@ -42,11 +42,16 @@ class TweenCore : public Base {
   V CurValue() const { return curValue; }
 
  protected:
-  // Replaces the running transition with the one toward `in`, using that state's value and easing.
-  void Transition(bool in, float duration, float delay, bool ignoreTimeScale) {
+  // Replaces the running transition with the one toward `in`, with that state's value, easing and delay.
+  void Transition(bool in, float duration, bool ignoreTimeScale) {
     tween.Kill();
-    tween = tweening::Play(self(), in ? valueIn : valueOut, duration, in ? easeIn : easeOut, delay, ignoreTimeScale,
-                           in ? &Derived::OnInComplete : &Derived::OnOutComplete);
+    tween = tweening::Play(self(), in ? valueIn : valueOut, duration, in ? easeIn : easeOut, in ? delayIn : delayOut,
+                           ignoreTimeScale, in ? &Derived::OnInComplete : &Derived::OnOutComplete);
+  }
+  // The duration of the transition toward `in`: the state's time, or what its external function says.
+  float Duration(bool in, const tweening::ExternalTime& externalIn = {},
+                 const tweening::ExternalTime& externalOut = {}) const {
+    return in ? tweening::DurationOf(externalIn, timeIn) : tweening::DurationOf(externalOut, timeOut);
   }
 
   // The shared designer fields and operations, for Derived's reflection table.

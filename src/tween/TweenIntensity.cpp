@@ -29,7 +29,7 @@ void TweenIntensity::SetState(bool value) {
   if (value == state) return;
   if (activeWhenIn) gameObject().SetActive(true);
   state = value;
-  Transition(value, value ? timeIn : timeOut, value ? delayIn : delayOut, ignoreTimeScale);
+  Transition(value, Duration(value), ignoreTimeScale);
 }
 
 void TweenIntensity::Switch() { tweening::Switch(*this); }

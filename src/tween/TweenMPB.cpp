@@ -27,8 +27,7 @@ void TweenMPB::SetState(bool value) {
   if (value == state) return;
   if (activeWhenIn) gameObject().SetActive(true);
   state = value;
-  Transition(value, value ? tweening::DurationOf(externalTimeIn, timeIn) : tweening::DurationOf(externalTimeOut, timeOut),
-             value ? delayIn : delayOut, ignoreTimeScale);
+  Transition(value, Duration(value, externalTimeIn, externalTimeOut), ignoreTimeScale);
 }
 
 void TweenMPB::SetValue(const engine::Vector4& value) {

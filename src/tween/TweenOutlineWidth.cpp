@@ -27,8 +27,7 @@ void TweenOutlineWidth::SetState(bool value) {
   if (enableWhenIn)
     if (engine::Outline* o = Outline()) o->SetEnabled(true);
   // Game time: an outline freezes with the game.
-  Transition(value, value ? tweening::DurationOf(externalTimeIn, timeIn) : tweening::DurationOf(externalTimeOut, timeOut),
-             value ? delayIn : delayOut, false);
+  Transition(value, Duration(value, externalTimeIn, externalTimeOut), false);
 }
 
 engine::Outline* TweenOutlineWidth::Outline() {

@@ -29,7 +29,7 @@ void TweenParticleEmission::SetState(bool value) {
   state = value;
   tween.Kill();
   if (value && activeWhenIn) gameObject().SetActive(true);
-  Transition(value, value ? timeIn : timeOut, value ? delayIn : delayOut, ignoreTimeScale);
+  Transition(value, Duration(value), ignoreTimeScale);
 }
 
 void TweenParticleEmission::Switch() { tweening::Switch(*this); }

@@ -24,7 +24,7 @@ void TweenPosition::Start() {
 void TweenPosition::SetState(bool value) {
   state = value;
   if (!tweening::ShowOrJump(*this, activeWhenIn)) return;
-  Transition(value, value ? timeIn : timeOut, value ? delayIn : delayOut, ignoreTimeScale);
+  Transition(value, Duration(value), ignoreTimeScale);
 }
 
 engine::RectTransform* TweenPosition::RectTransform() {

@@ -19,8 +19,7 @@ void TweenRotation::Start() { ForceSetState(startState); }
 void TweenRotation::SetState(bool value) {
   if (value == state) return;
   state = value;
-  Transition(value, value ? tweening::DurationOf(externalTimeIn, timeIn) : tweening::DurationOf(externalTimeOut, timeOut),
-             value ? delayIn : delayOut, ignoreTimeScale);
+  Transition(value, Duration(value, externalTimeIn, externalTimeOut), ignoreTimeScale);
 }
 
 engine::Transform& TweenRotation::Trans() {

@@ -36,7 +36,7 @@ void TweenScale::SetState(bool value) {
   state = value;
   tween.Kill();
   if (value && activeWhenIn) gameObject().SetActive(true);
-  Transition(value, value ? timeIn : timeOut, value ? delayIn : delayOut, ignoreTimeScale);
+  Transition(value, Duration(value), ignoreTimeScale);
 }
 
 engine::Vector3 TweenScale::OriginScale() {

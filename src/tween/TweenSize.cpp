@@ -29,7 +29,7 @@ void TweenSize::SetState(bool value) {
   if (value == state) return;
   if (activeWhenIn) gameObject().SetActive(true);
   state = value;
-  Transition(value, value ? timeIn : timeOut, value ? delayIn : delayOut, ignoreTimeScale);
+  Transition(value, Duration(value), ignoreTimeScale);
 }
 
 engine::RectTransform* TweenSize::RectTransform() {

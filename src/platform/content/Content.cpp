@@ -206,7 +206,22 @@ std::vector<ContentError> Content::CheckAll() {
     std::sort(names.begin(), names.end());
     return names;
   };
-  for (const std::string& name : documents("data")) LoadAsset(name, errors);
+  // Every other document of the folder is a data asset (data/, animation/, audio/, ...).
+  std::vector<std::string> assets;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const fs::path relative = fs::relative(it->path(), root_);
+    const std::string top = relative.begin()->string();
+    if (it->is_directory() && (top == "scenes" || top == "templates" || top == "localization")) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (!it->is_regular_file() || it->path().extension() != ".json" || relative.parent_path().empty()) continue;
+    assets.push_back((relative.parent_path() / relative.stem()).generic_string());
+  }
+  std::sort(assets.begin(), assets.end());
+  for (const std::string& name : assets) LoadAsset(name, errors);
   for (const std::string& name : documents("templates")) LoadTemplate(name, errors);
   for (const std::string& name : documents("scenes")) {
     Scene scratch(runtime_, "check", -1, Scene::Kind::Templates, LocalPhysicsMode::None);

@@ -212,7 +212,7 @@ bool NavigationSystem::Build(Scene& scene) {
   if (!rcBuildPolyMeshDetail(&ctx, *polys, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail))
     return fail("the detail mesh");
   if (polys->npolys == 0) return false;
-  // Recast lifts the detail surface one cell above the voxels it came from; put it back on the ground.
+  // Recast puts the surface one cell above the voxels it came from; lower it back onto the ground.
   for (int i = 0; i < detail->nverts; ++i) detail->verts[i * 3 + 1] -= cfg.ch;
   if (polys->nverts >= 0xffff) return fail("packing (too many vertices for one tile)");
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/object/GameObject.h"
+#include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -93,6 +94,11 @@ void PhysicsSystem::Register(Rigidbody& body) {
   WorldFor(body.gameObject().scene()).AddBody(body);
 }
 
+void PhysicsSystem::Register(CharacterJoint& joint) {
+  if (joint.world_ || joint.gameObject().IsDormant()) return;
+  WorldFor(joint.gameObject().scene()).AddJoint(joint);
+}
+
 void PhysicsSystem::OnMovedToScene(GameObject& root) {
   std::vector<Ref<Rigidbody>> bodies;
   for (Rigidbody* rb : root.GetComponentsInChildren<Rigidbody>(true))
@@ -100,7 +106,17 @@ void PhysicsSystem::OnMovedToScene(GameObject& root) {
   std::vector<Ref<Collider>> colliders;
   for (Collider* c : root.GetComponentsInChildren<Collider>(true))
     if (c->world_) colliders.emplace_back(c);
-  if (bodies.empty() && colliders.empty()) return;
+  std::vector<Ref<CharacterJoint>> joints;
+  for (CharacterJoint* j : root.GetComponentsInChildren<CharacterJoint>(true))
+    if (j->world_) joints.emplace_back(j);
+  if (bodies.empty() && colliders.empty() && joints.empty()) return;
+  for (const Ref<CharacterJoint>& j : joints) {
+    if (!j || !j->world_) continue;
+    PhysicsWorld& target = WorldFor(j->gameObject().scene());
+    if (j->world_ == &target) continue;
+    j->world_->RemoveJoint(*j);
+    target.AddJoint(*j);
+  }
   // Contacts in the old world end with exits on both sides; the new world starts afresh.
   for (const Ref<Rigidbody>& rb : bodies) {
     if (!rb || !rb->world_) continue;

@@ -13,6 +13,7 @@ class Scene;
 class GameObject;
 class Collider;
 class Rigidbody;
+class CharacterJoint;
 class PhysicsWorld;
 
 // The physics worlds: one default world shared by every scene without local physics, advanced by the
@@ -61,6 +62,7 @@ class PhysicsSystem {
   Runtime& runtime() const { return runtime_; }
   void Register(Collider& collider);
   void Register(Rigidbody& body);
+  void Register(CharacterJoint& joint);
   // After a root object changed scene: its bodies and colliders change world when the scenes' worlds
   // differ.
   void OnMovedToScene(GameObject& root);

@@ -8,6 +8,7 @@
 
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
+#include "platform/physics/CharacterJoint.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/Runtime.h"
@@ -110,10 +111,17 @@ class PhysicsWorld::PairFilter : public btOverlapFilterCallback {
 };
 
 struct PhysicsWorld::TriggerTestCallback : btCollisionWorld::ContactResultCallback {
-  TriggerTestCallback(PhysicsWorld& w, int t) : world(w), trigger(t), self(w.colliders_[t].object) {}
+  TriggerTestCallback(PhysicsWorld& w, int t, bool s) : world(w), trigger(t), self(w.colliders_[t].object), still(s) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return world.TriggerMayPair(trigger, static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!world.TriggerMayPair(trigger, object)) return false;
+    // Nothing moved on either side: the contact is as it was, without asking the narrow phase.
+    if (still && world.Stationary(object)) {
+      world.CarryOver(trigger, object);
+      return false;
+    }
+    return true;
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                            const btCollisionObjectWrapper* w1, int, int i1) override {
@@ -128,6 +136,7 @@ struct PhysicsWorld::TriggerTestCallback : btCollisionWorld::ContactResultCallba
   PhysicsWorld& world;
   int trigger;
   const btCollisionObject* self;
+  bool still;
 };
 
 struct PhysicsWorld::OverlapCallback : btCollisionWorld::ContactResultCallback {
@@ -215,6 +224,12 @@ PhysicsWorld::PhysicsWorld(PhysicsSystem& system, std::uint32_t id, Scene* ownSc
 }
 
 PhysicsWorld::~PhysicsWorld() {
+  for (JointSlot& j : joints_) {
+    if (!j.component) continue;
+    DropJoint(j);
+    j.component->world_ = nullptr;
+    j.component->slot_ = -1;
+  }
   for (ColliderSlot& s : colliders_) {
     if (!s.component) continue;
     if (s.object) {
@@ -387,6 +402,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
       break;
     }
   MarkDirty(slot);
+  if (!joints_.empty()) jointsDirty_ = true;
   for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>(true))
     if (c->world_ == this && c->slot_ >= 0) MarkPending(c->slot_);
 }
@@ -398,7 +414,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
   rb.velocity_ = FromBt(s.body->getLinearVelocity());
   rb.angularVelocity_ = FromBt(s.body->getAngularVelocity());
   rb.sleeping_ = s.body->getActivationState() == ISLAND_SLEEPING;
-  for (int i = s.body->getNumConstraintRefs() - 1; i >= 0; --i) world_->removeConstraint(s.body->getConstraintRef(i));
+  DropJointsOf(slot);
   world_->removeRigidBody(s.body);
   for (int c : s.colliders) {
     ColliderSlot& cs = colliders_[c];
@@ -520,6 +536,7 @@ btTransform PhysicsWorld::OwnObjectTransform(const ColliderSlot& s, const Pose& 
 }
 
 void PhysicsWorld::PlaceOwnObject(ColliderSlot& s, const Pose& pose) {
+  s.movedStep = stepCounter_;
   s.object->setWorldTransform(OwnObjectTransform(s, pose));
   s.object->setInterpolationWorldTransform(s.object->getWorldTransform());
   world_->updateSingleAabb(s.object);
@@ -636,6 +653,7 @@ void PhysicsWorld::Resolve(int slot) {
   s.object->setWorldTransform(OwnObjectTransform(s, pose));
   s.object->setInterpolationWorldTransform(s.object->getWorldTransform());
   s.synced = pose;
+  s.movedStep = stepCounter_;
   AddObject(s.object, s.layer);
   // Asleep: nothing wakes it but code moving it, and the step does not refresh its box.
   s.object->setActivationState(ISLAND_SLEEPING);
@@ -645,6 +663,7 @@ void PhysicsWorld::Resolve(int slot) {
 void PhysicsWorld::RebuildBody(int slot) {
   BodySlot& s = bodies_[slot];
   s.dirty = false;
+  s.sleptBefore = false;
   if (!s.component) return;
   Rigidbody& rb = *s.component;
   const Pose bp = WorldPose(rb.transform(), &s.depth);
@@ -695,6 +714,8 @@ void PhysicsWorld::RebuildBody(int slot) {
     shape = s.compound.get();
   }
 
+  // Joint frames are relative to the body frame, which moves with the centre of mass.
+  DropJointsOf(slot);
   world_->removeRigidBody(s.body);
   s.body->setCollisionShape(shape);
   s.comOffset = com;
@@ -709,20 +730,113 @@ void PhysicsWorld::RebuildBody(int slot) {
   s.boundingRadius = radius;
   ApplySettings(s, false);
   AddBodyToWorld(s);
+  // What it touches may have changed with its shape.
+  s.body->activate(true);
   previous.reset();
 }
 
 void PhysicsWorld::Flush() {
-  if (pending_.empty() && dirtyBodies_.empty()) {
+  if (pending_.empty() && dirtyBodies_.empty() && !jointsDirty_) {
     graveyard_.clear();
     return;
   }
-  // Resolving may mark bodies dirty; rebuilding never marks colliders pending.
+  // Resolving may mark bodies dirty; rebuilding never marks colliders pending; joints come last,
+  // between the bodies as they now are.
   for (size_t i = 0; i < pending_.size(); ++i) Resolve(pending_[i]);
   pending_.clear();
   for (size_t i = 0; i < dirtyBodies_.size(); ++i) RebuildBody(dirtyBodies_[i]);
   dirtyBodies_.clear();
   graveyard_.clear();
+  if (jointsDirty_) BuildJoints();
+}
+
+// ---------------------------------------------------------------- joints
+
+void PhysicsWorld::AddJoint(CharacterJoint& joint) {
+  int slot = freeJoint_;
+  if (slot >= 0) {
+    freeJoint_ = joints_[slot].nextFree;
+    joints_[slot] = JointSlot{};
+  } else {
+    joints_.emplace_back();
+    slot = static_cast<int>(joints_.size()) - 1;
+  }
+  joints_[slot].component = &joint;
+  joint.world_ = this;
+  joint.slot_ = slot;
+  jointsDirty_ = true;
+}
+
+void PhysicsWorld::RemoveJoint(CharacterJoint& joint) {
+  if (joint.world_ != this || joint.slot_ < 0) return;
+  JointSlot& j = joints_[joint.slot_];
+  DropJoint(j);
+  j.component = nullptr;
+  j.nextFree = freeJoint_;
+  freeJoint_ = joint.slot_;
+  joint.world_ = nullptr;
+  joint.slot_ = -1;
+}
+
+void PhysicsWorld::JointChanged(CharacterJoint& joint) {
+  if (joint.world_ != this || joint.slot_ < 0) return;
+  DropJoint(joints_[joint.slot_]);
+  jointsDirty_ = true;
+}
+
+bool PhysicsWorld::JointConnected(const CharacterJoint& joint) const {
+  return joint.world_ == this && joint.slot_ >= 0 && joints_[joint.slot_].constraint != nullptr;
+}
+
+void PhysicsWorld::DropJoint(JointSlot& j) {
+  if (!j.constraint) return;
+  world_->removeConstraint(j.constraint);
+  delete j.constraint;
+  j.constraint = nullptr;
+  j.bodyA = j.bodyB = -1;
+}
+
+void PhysicsWorld::DropJointsOf(int body) {
+  for (JointSlot& j : joints_)
+    if (j.component && j.constraint && (j.bodyA == body || j.bodyB == body)) {
+      DropJoint(j);
+      jointsDirty_ = true;
+    }
+}
+
+void PhysicsWorld::BuildJoints() {
+  jointsDirty_ = false;
+  for (JointSlot& j : joints_) {
+    if (!j.component || j.constraint) continue;
+    CharacterJoint& joint = *j.component;
+    const Rigidbody* own = joint.GetComponent<Rigidbody>();
+    const Rigidbody* other = joint.connectedBody_.Get();
+    // Waits until its bodies are in this world; a body joining marks the joints to be tried again.
+    if (!own || own->world_ != this || own->slot_ < 0) continue;
+    if (other && (other->world_ != this || other->slot_ < 0 || other == own)) continue;
+    btRigidBody* a = bodies_[own->slot_].body;
+    btRigidBody* b = other ? bodies_[other->slot_].body : nullptr;
+
+    const Pose pose = WorldPose(joint.transform());
+    const Vector3 anchor = pose.position + pose.rotation * (pose.scale * joint.anchor_);
+    const Vector3 twist = math::Normalized(pose.rotation * joint.axis_);
+    Vector3 swing = math::ProjectOnPlane(pose.rotation * joint.swingAxis_, twist);
+    if (glm::length(swing) < 1e-4f) swing = math::ProjectOnPlane(std::abs(twist.y) < 0.9f ? math::Up : math::Right, twist);
+    swing = glm::normalize(swing);
+    const Vector3 third = glm::cross(twist, swing);
+    btMatrix3x3 basis(twist.x, swing.x, third.x, twist.y, swing.y, third.y, twist.z, swing.z, third.z);
+    const btTransform frame(basis, ToBt(anchor));
+    const btTransform frameA = a->getWorldTransform().inverse() * frame;
+    btConeTwistConstraint* c = b ? new btConeTwistConstraint(*a, *b, frameA, b->getWorldTransform().inverse() * frame)
+                                 : new btConeTwistConstraint(*a, frameA);
+    auto span = [](float degrees) { return std::max(std::abs(degrees), 3.f) * math::Deg2Rad; };
+    c->setLimit(span(joint.swing1Limit_), span(joint.swing2Limit_),
+                span(std::max(std::abs(joint.lowTwistLimit_), std::abs(joint.highTwistLimit_))));
+    world_->addConstraint(c, !joint.enableCollision_);
+    j.constraint = c;
+    j.bodyA = own->slot_;
+    j.bodyB = other ? other->slot_ : -1;
+  }
 }
 
 // ---------------------------------------------------------------- the step
@@ -743,6 +857,7 @@ void PhysicsWorld::UpdateGlobals() {
       changed = true;
     }
   if (!changed) return;
+  forceTriggerTests_ = true;
   // Existing pairs are not filtered again; re-adding every object makes the new matrix apply to all.
   for (BodySlot& b : bodies_)
     if (b.component) {
@@ -760,6 +875,7 @@ void PhysicsWorld::SyncBodies() {
   for (size_t i = 0; i < bodies_.size(); ++i) {
     BodySlot& s = bodies_[i];
     if (!s.component) continue;
+    s.sleptBefore = true;  // cleared below by anything that moves or changes it
     Rigidbody& rb = *s.component;
     GameObject& object = rb.gameObject();
     if (!InThisWorld(object.scene())) {
@@ -769,6 +885,7 @@ void PhysicsWorld::SyncBodies() {
     if (object.Layer() != s.layer) {
       world_->removeRigidBody(s.body);
       AddBodyToWorld(s);
+      s.sleptBefore = false;
     }
     if (s.hasMovePosition || s.hasMoveRotation) {
       const Pose now = WorldPose(rb.transform());
@@ -809,6 +926,7 @@ void PhysicsWorld::SyncBodies() {
       s.synced = pose;
     }
     s.preStepVelocity = rb.isKinematic_ ? Vector3(0.f) : FromBt(s.body->getLinearVelocity());
+    s.sleptBefore = s.sleptBefore && s.body->getActivationState() == ISLAND_SLEEPING;
   }
 }
 
@@ -830,6 +948,7 @@ void PhysicsWorld::SyncOwnObjects(bool triggersOnly) {
     }
     if (object.Layer() != s.layer) {
       s.layer = object.Layer();
+      s.movedStep = stepCounter_;
       world_->removeCollisionObject(s.object);
       AddObject(s.object, s.layer);
       s.object->setActivationState(ISLAND_SLEEPING);
@@ -895,6 +1014,7 @@ void PhysicsWorld::Step(float dt) {
     return;
   }
   stepping_ = true;
+  ++stepCounter_;
   Flush();
   UpdateGlobals();
   SyncBodies();
@@ -968,14 +1088,40 @@ void PhysicsWorld::AddTriggerContact(int trigger, int other) {
   triggerScratch_.push_back({PairKey(colliders_[trigger].serial, o.serial), trigger, other});
 }
 
+bool PhysicsWorld::Stationary(const btCollisionObject* object) const {
+  const int slot = object->getUserIndex();
+  switch (object->getUserIndex2()) {
+    case kBody: return bodies_[slot].sleptBefore && bodies_[slot].body->getActivationState() == ISLAND_SLEEPING;
+    case kCollider: return colliders_[slot].movedStep != stepCounter_;
+    default: return false;
+  }
+}
+
+void PhysicsWorld::CarryOver(int trigger, const btCollisionObject* object) {
+  auto first = std::lower_bound(previousByTrigger_.begin(), previousByTrigger_.end(), std::make_pair(trigger, -1));
+  const int slot = object->getUserIndex();
+  const bool body = object->getUserIndex2() == kBody;
+  for (auto it = first; it != previousByTrigger_.end() && it->first == trigger; ++it) {
+    const ColliderSlot& o = colliders_[it->second];
+    if (body ? (o.body == slot && o.child >= 0) : it->second == slot) AddTriggerContact(trigger, it->second);
+  }
+}
+
 void PhysicsWorld::CollectTriggerEvents() {
   triggerScratch_.clear();
+  previousByTrigger_.clear();
+  for (const TriggerPair& p : triggerPairs_) {
+    previousByTrigger_.emplace_back(p.trigger, p.other);
+    previousByTrigger_.emplace_back(p.other, p.trigger);
+  }
+  std::sort(previousByTrigger_.begin(), previousByTrigger_.end());
   for (size_t i = 0; i < triggers_.size(); ++i) {
     const int t = triggers_[i];
     ++queryStamp_;
-    TriggerTestCallback callback(*this, t);
+    TriggerTestCallback callback(*this, t, !forceTriggerTests_ && colliders_[t].movedStep != stepCounter_);
     world_->contactTest(colliders_[t].object, callback);
   }
+  forceTriggerTests_ = false;
   std::sort(triggerScratch_.begin(), triggerScratch_.end());
   triggerScratch_.erase(std::unique(triggerScratch_.begin(), triggerScratch_.end(),
                                     [](const TriggerPair& a, const TriggerPair& b) { return a.key == b.key; }),
@@ -1006,51 +1152,52 @@ void PhysicsWorld::CollectTriggerEvents() {
 }
 
 void PhysicsWorld::CollectCollisionEvents() {
-  contactScratch_.clear();
+  // One entry per manifold: the points of a manifold belong to one pair of colliders (compound
+  // bodies keep a manifold per child pair).
+  manifoldRefs_.clear();
   const int manifolds = dispatcher_->getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
     const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(m);
-    const int points = manifold->getNumContacts();
-    if (points == 0) continue;
-    const btCollisionObject* o0 = manifold->getBody0();
-    const btCollisionObject* o1 = manifold->getBody1();
-    for (int p = 0; p < points; ++p) {
-      const btManifoldPoint& pt = manifold->getContactPoint(p);
-      int a = ColliderOfObject(o0, pt.m_index0), b = ColliderOfObject(o1, pt.m_index1);
-      if (a < 0 || b < 0 || a == b) continue;
-      Vector3 normal = FromBt(pt.m_normalWorldOnB);  // from b towards a
-      if (colliders_[a].serial > colliders_[b].serial) {
-        std::swap(a, b);
-        normal = -normal;
-      }
-      ContactPoint point;
-      point.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-      point.normal = normal;
-      point.separation = pt.getDistance();
-      contactScratch_.push_back({PairKey(colliders_[a].serial, colliders_[b].serial), a, b, point});
-    }
+    if (manifold->getNumContacts() == 0) continue;
+    const btManifoldPoint& pt = manifold->getContactPoint(0);
+    int a = ColliderOfObject(manifold->getBody0(), pt.m_index0), b = ColliderOfObject(manifold->getBody1(), pt.m_index1);
+    if (a < 0 || b < 0 || a == b) continue;
+    const bool swapped = colliders_[a].serial > colliders_[b].serial;
+    if (swapped) std::swap(a, b);
+    manifoldRefs_.push_back({PairKey(colliders_[a].serial, colliders_[b].serial), m, a, b, swapped});
   }
-  std::stable_sort(contactScratch_.begin(), contactScratch_.end());
+  std::sort(manifoldRefs_.begin(), manifoldRefs_.end());
   contactKeys_.clear();
   size_t known = 0;
-  for (size_t i = 0; i < contactScratch_.size();) {
-    const std::uint64_t key = contactScratch_[i].key;
+  for (size_t i = 0; i < manifoldRefs_.size();) {
+    const std::uint64_t key = manifoldRefs_[i].key;
     size_t end = i;
-    while (end < contactScratch_.size() && contactScratch_[end].key == key) ++end;
+    while (end < manifoldRefs_.size() && manifoldRefs_[end].key == key) ++end;
     contactKeys_.push_back(key);
     while (known < contactPairs_.size() && contactPairs_[known] < key) ++known;
     if (known >= contactPairs_.size() || contactPairs_[known] != key) {
-      const ContactEntry& first = contactScratch_[i];
+      const ManifoldRef& first = manifoldRefs_[i];
       const ColliderSlot& a = colliders_[first.a];
       const ColliderSlot& b = colliders_[first.b];
       Event e{EventKind::CollisionEnter, Ref<Collider>(a.component), Ref<Collider>(b.component), a.serial, b.serial,
               Ref<Rigidbody>(a.body >= 0 ? bodies_[a.body].component : nullptr),
               Ref<Rigidbody>(b.body >= 0 ? bodies_[b.body].component : nullptr)};
       e.firstContact = eventContacts_.size();
-      e.contactCount = end - i;
       e.velocityA = a.body >= 0 ? bodies_[a.body].preStepVelocity : Vector3(0.f);
       e.velocityB = b.body >= 0 ? bodies_[b.body].preStepVelocity : Vector3(0.f);
-      for (size_t k = i; k < end; ++k) eventContacts_.push_back(contactScratch_[k].point);
+      for (size_t k = i; k < end; ++k) {
+        const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(manifoldRefs_[k].manifold);
+        for (int p = 0; p < manifold->getNumContacts(); ++p) {
+          const btManifoldPoint& pt = manifold->getContactPoint(p);
+          ContactPoint point;
+          point.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+          // Bullet's normal points from the second object to the first; ours from b to a.
+          point.normal = manifoldRefs_[k].swapped ? -FromBt(pt.m_normalWorldOnB) : FromBt(pt.m_normalWorldOnB);
+          point.separation = pt.getDistance();
+          eventContacts_.push_back(point);
+        }
+      }
+      e.contactCount = eventContacts_.size() - e.firstContact;
       events_.push_back(std::move(e));
     }
     i = end;

@@ -19,6 +19,7 @@
 namespace engine {
 
 class PhysicsSystem;
+class CharacterJoint;
 class Runtime;
 class Rigidbody;
 class Scene;
@@ -64,6 +65,10 @@ class PhysicsWorld {
   btRigidBody* BulletBody(const Rigidbody& body) const;
   Rigidbody* AttachedBody(const Collider& collider) const;
   void RequestMove(Rigidbody& body, const Vector3* position, const Quaternion* rotation);
+  void AddJoint(CharacterJoint& joint);
+  void RemoveJoint(CharacterJoint& joint);
+  void JointChanged(CharacterJoint& joint);
+  bool JointConnected(const CharacterJoint& joint) const;
 
   void Step(float dt);
   // Structural changes (new, changed and re-attached colliders, rebuilt bodies) take effect.
@@ -104,6 +109,7 @@ class PhysicsWorld {
     Pose synced;
     std::uintptr_t chain = 0;  // ancestors when placed; a change means it was re-parented
     std::uint32_t stamp = 0;   // de-duplication within one query
+    std::uint32_t movedStep = 0;  // the step at which its own object was last placed or rebuilt
     int nextFree = -1;
   };
   struct BodySlot {
@@ -122,9 +128,16 @@ class PhysicsWorld {
     bool nested = false;  // under another body: written back after it
     float boundingRadius = 0.5f;
     Vector3 preStepVelocity{0.f};
+    bool sleptBefore = false;  // asleep and untouched when the step began
     bool hasMovePosition = false, hasMoveRotation = false;
     Vector3 movePosition{0.f};
     Quaternion moveRotation{1.f, 0.f, 0.f, 0.f};
+    int nextFree = -1;
+  };
+  struct JointSlot {
+    CharacterJoint* component = nullptr;
+    btTypedConstraint* constraint = nullptr;
+    int bodyA = -1, bodyB = -1;  // body slots the constraint holds
     int nextFree = -1;
   };
   struct TriggerPair {
@@ -133,11 +146,12 @@ class PhysicsWorld {
     int other;
     bool operator<(const TriggerPair& o) const { return key < o.key; }
   };
-  struct ContactEntry {
+  struct ManifoldRef {
     std::uint64_t key;
-    int a, b;  // collider slots; a belongs to the manifold's first object
-    ContactPoint point;  // for a: normal from b towards a
-    bool operator<(const ContactEntry& o) const { return key < o.key; }
+    int manifold;
+    int a, b;      // collider slots, a the one registered first
+    bool swapped;  // a is the manifold's second object
+    bool operator<(const ManifoldRef& o) const { return key != o.key ? key < o.key : manifold < o.manifold; }
   };
   enum class EventKind { TriggerExit, TriggerEnter, CollisionEnter };
   struct Event {
@@ -162,6 +176,9 @@ class PhysicsWorld {
   void Resolve(int slot);
   void Detach(int slot);
   void RebuildBody(int body);
+  void BuildJoints();
+  void DropJoint(JointSlot& joint);
+  void DropJointsOf(int body);
   void BuildShape(ColliderSlot& slot, const Vector3& scale);
   void Rescale(ColliderSlot& slot, const Vector3& scale);
   btTransform OwnObjectTransform(const ColliderSlot& slot, const Pose& pose) const;
@@ -182,6 +199,9 @@ class PhysicsWorld {
   void DeliverCollision(const Ref<Collider>& self, const Ref<Rigidbody>& selfBody, const Ref<Collider>& other,
                         const Collision& collision);
   bool TriggerMayPair(int trigger, const btCollisionObject* object) const;
+  // Neither moved nor changed since the last step, so its trigger contacts are as they were.
+  bool Stationary(const btCollisionObject* object) const;
+  void CarryOver(int trigger, const btCollisionObject* object);
   void AddTriggerContact(int trigger, int other);
   bool InThisWorld(const Scene& scene) const;
   int LayerOf(int colliderSlot) const;
@@ -206,7 +226,9 @@ class PhysicsWorld {
 
   std::vector<ColliderSlot> colliders_;
   std::vector<BodySlot> bodies_;
-  int freeCollider_ = -1, freeBody_ = -1;
+  std::vector<JointSlot> joints_;
+  int freeCollider_ = -1, freeBody_ = -1, freeJoint_ = -1;
+  bool jointsDirty_ = false;
   int colliderCount_ = 0, bodyCount_ = 0;
   std::vector<int> pending_;
   std::vector<int> dirtyBodies_;
@@ -217,7 +239,10 @@ class PhysicsWorld {
 
   std::vector<TriggerPair> triggerPairs_, triggerScratch_;
   std::vector<std::uint64_t> contactPairs_, contactKeys_;
-  std::vector<ContactEntry> contactScratch_;
+  std::vector<ManifoldRef> manifoldRefs_;
+  std::vector<std::pair<int, int>> previousByTrigger_;  // (trigger, other) of the last step, both ways
+  std::uint32_t stepCounter_ = 1;
+  bool forceTriggerTests_ = false;
   std::vector<Event> events_;
   std::vector<ContactPoint> eventContacts_;
   struct Write {

@@ -11,7 +11,9 @@ class TweenSystem;
 
 // A handle to one tween of the TweenSystem. Holding it after the tween has ended is fine: it then
 // refers to nothing and its operations do nothing. The settings apply to a tween that has not made its
-// first step yet; they are meant to be chained right after TweenSystem::To.
+// first step yet; they are meant to be chained right after TweenSystem::To. A handle belongs to its
+// Runtime's TweenSystem and must not be used after that Runtime is gone (components holding one are
+// destroyed with their scenes, before it).
 class Tween {
  public:
   Tween() = default;

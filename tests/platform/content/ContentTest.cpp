@@ -232,8 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"event operation", R"({"objects": [{"id": "a", "components": [{"type": "Probe", "onPoke": [{"target": "#a", "call": "Probe.Jump"}]}]}]})",
                    "/objects/0/components/0/onPoke/0/call", "Probe has no operation \"Jump\" (it has: Poke)"},
         BrokenCase{"duplicate id", R"({"objects": [{"id": "a"}, {"id": "a"}]})", "/objects/1/id", "used twice"}),
-    [](const auto& info) {
-      std::string name = info.param.label;
+    [](const auto& testCase) {
+      std::string name = testCase.param.label;
       for (char& c : name)
         if (!isalnum(static_cast<unsigned char>(c))) c = '_';
       return name;

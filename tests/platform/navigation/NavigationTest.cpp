@@ -54,7 +54,7 @@ TEST_F(NavigationTest, SamplePositionFindsTheMeshOnlyWithinTheDistance) {
     if (!hit) continue;
     EXPECT_LE(hit->distance, c.maxDistance);
     EXPECT_NEAR(hit->distance, glm::length(hit->position - c.point), 1e-4f);
-    EXPECT_NEAR(hit->position.y, 0.f, 0.3f);  // on the floor
+    EXPECT_NEAR(hit->position.y, 0.f, 0.05f);  // on the floor
   }
   // From beyond the edge the nearest point is on the edge, one agent radius in.
   const auto edge = nav().SamplePosition({14, 0, 0}, 6.f);
@@ -76,7 +76,9 @@ TEST_F(NavigationTest, OnlyStaticSolidCollidersOfWalkableLayersShapeTheMesh) {
       {"enemy layer", [](GameObject& o) { o.SetLayer(8); }, false},
       {"inactive", [](GameObject& o) { o.SetActive(false); }, false},
   };
-  runtime.physicsSettings().Load(Json::parse(R"({"layers": {"8": "Enemy"}})"), "physics.json", *new std::vector<ContentError>);
+  std::vector<ContentError> errors;
+  runtime.physicsSettings().Load(Json::parse(R"({"layers": {"8": "Enemy"}})"), "physics.json", errors);
+  ASSERT_TRUE(errors.empty());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GameObject& obstacle = Block(runtime, "Obstacle", {0, 1, 0}, {2, 2, 2});
@@ -121,7 +123,7 @@ TEST_F(NavigationTest, AgentReachesADestinationBehindAnObstacleWithoutCrossingIt
     ASSERT_FALSE(std::abs(p.x) < 0.5f + 0.4f && std::abs(p.z) < 5.f) << "inside the wall at " << p.x << ", " << p.z;
     ASSERT_TRUE(nav().SamplePosition(p, 0.3f)) << "off the mesh at " << p.x << ", " << p.z;
   }
-  EXPECT_LT(glm::length(walker.transform().Position() - Vector3(5, 0, 0.5f)), 0.15f) << walker.transform().Position().x << " " << walker.transform().Position().y << " " << walker.transform().Position().z;
+  EXPECT_LT(glm::length(walker.transform().Position() - Vector3(5, 0, 0.5f)), 0.15f);
   EXPECT_GT(seconds, 12.f / 4.f);  // the way round, not the straight 10 units
   runtime.StepFrames(30);
   EXPECT_LT(glm::length(agent.Velocity()), 0.01f);  // it stops there
@@ -155,15 +157,15 @@ TEST_F(NavigationTest, AgentMovedOffTheMeshIsPutBackAndWarpPlacesIt) {
   NavMeshAgent& agent = walker.AddComponent<NavMeshAgent>();
   runtime.Step();
   EXPECT_TRUE(agent.IsOnNavMesh());
-  EXPECT_NEAR(walker.transform().Position().y, 0.f, 0.3f);
+  EXPECT_NEAR(walker.transform().Position().y, 0.f, 0.05f);
   walker.transform().SetPosition({3, 1.2f, -2});
   runtime.Step();
   EXPECT_NEAR(walker.transform().Position().x, 3.f, 0.05f);
-  EXPECT_NEAR(walker.transform().Position().y, 0.f, 0.3f);
+  EXPECT_NEAR(walker.transform().Position().y, 0.f, 0.05f);
   EXPECT_FALSE(agent.Warp({40, 0, 0}));
   EXPECT_TRUE(agent.Warp({-4, 0.5f, 4}));
   EXPECT_NEAR(walker.transform().Position().x, -4.f, 0.05f);
-  EXPECT_NEAR(walker.transform().Position().y, 0.f, 0.3f);
+  EXPECT_NEAR(walker.transform().Position().y, 0.f, 0.05f);
 }
 
 TEST(NavigationLoadTest, LoadedSceneGetsItsMeshAndLosesItWhenReplaced) {

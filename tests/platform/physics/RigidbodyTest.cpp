@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/physics/CharacterJoint.h"
 #include "platform/physics/PhysicsTestSupport.h"
 
 namespace engine {
@@ -29,7 +30,7 @@ class RigidbodyTest : public ::testing::Test {
 };
 
 TEST_F(RigidbodyTest, LaunchedBodyFollowsTheSteppedReferenceUnderEachGravity) {
-  for (const Vector3 gravity : {Vector3(0, -9.81f, 0), Vector3(0, -20.f, 0), Vector3(1.5f, -3.f, 0)}) {
+  for (const Vector3& gravity : {Vector3(0, -9.81f, 0), Vector3(0, -20.f, 0), Vector3(1.5f, -3.f, 0)}) {
     SCOPED_TRACE(gravity.y);
     runtime.physicsSettings().SetGravity(gravity);
     GameObject& ball = Ball(runtime, "Ball", {0, 5, 0}, 0.1f);
@@ -123,7 +124,9 @@ TEST_F(RigidbodyTest, ExplosionForceFallsOffLinearlyAndStopsAtTheRadius) {
     Rigidbody& rb = Body(o);
     rb.AddExplosionForce(1000.f, {0, 0, 0}, radius, 0.f, ForceMode::Impulse);
     EXPECT_NEAR(glm::length(rb.Velocity()), c.speed, 1e-2f);
-    if (c.speed > 0) EXPECT_GT(rb.Velocity().x, 0.f);  // away from the blast
+    if (c.speed > 0) {
+      EXPECT_GT(rb.Velocity().x, 0.f);  // away from the blast
+    }
     runtime.Destroy(o);
     runtime.Step();
   }
@@ -255,6 +258,26 @@ TEST_F(RigidbodyTest, ShrinkingBodyShrinksItsCollider) {
   ASSERT_EQ(inside.size(), 1u);
   EXPECT_EQ(&inside[0]->gameObject(), &piece);
   EXPECT_TRUE(runtime.physics().OverlapSphere({0, 0.4f, 0}, 0.1f).empty());
+}
+
+TEST_F(RigidbodyTest, JointHoldsABoneToItsParentUntilTheJointGoes) {
+  GameObject& upper = Box(runtime, "Upper", {0, 5, 0}, {0.4f, 1, 0.4f});
+  Body(upper, true);
+  GameObject& lower = Box(runtime, "Lower", {0, 4, 0}, {0.4f, 1, 0.4f});
+  Body(lower);
+  auto& joint = lower.AddComponent<CharacterJoint>();
+  joint.SetAnchor({0, 0.5f, 0});  // the elbow, where the two boxes meet
+  joint.SetConnectedBody(upper.GetComponent<Rigidbody>());
+  lower.GetComponent<Rigidbody>()->SetVelocity({3, 0, 0});  // swing it
+  runtime.StepSeconds(1.f);
+  EXPECT_TRUE(joint.IsConnected());
+  const Vector3 elbow = lower.transform().TransformPoint({0, 0.5f, 0});
+  EXPECT_NEAR(glm::length(elbow - Vector3(0, 4.5f, 0)), 0.f, 0.05f);
+  EXPECT_GT(std::abs(lower.transform().Position().x), 0.05f);  // it swung rather than staying put
+
+  runtime.Destroy(joint);
+  runtime.StepSeconds(1.f);
+  EXPECT_LT(lower.transform().Position().y, 0.f);
 }
 
 }  // namespace
