@@ -99,7 +99,8 @@ TEST_F(AudioManagerTest, RecyclingReusesUnitsAndWithoutItEveryPlayMakesOne) {
       EXPECT_TRUE(unit->IsPlaying());
       EXPECT_EQ(unit->transform().Parent(), manager->playingArea.Get());
       runtime.StepSeconds(0.6f);
-      EXPECT_FALSE(unit->InUse());
+      // Without recycling the finished unit is gone; with it, the unit is back in the pool.
+      EXPECT_TRUE(!used.back() || !used.back()->InUse());
     }
     runtime.Step();
     if (recycle) {
@@ -231,28 +232,39 @@ TEST_F(AudioManagerTest, VolumeSettingsWriteTheMixerInDecibels) {
   for (const char* p : {"Music Volume", "Overlay Music Volume", "Sound FX Volume", "UI Volume", "Env Volume"})
     EXPECT_EQ(level(p), -3.f) << "nothing is written before a setter runs";
 
+  enum class Setting { Music, Sfx, Env };
   struct Case {
-    void (AudioManager::*set)(float);
-    float (AudioManager::*get)() const;
+    Setting which;
     float setting, decibels;
-    std::vector<const char*> written, untouched;
+    std::vector<std::string> written, untouched;
   };
-  const Case cases[] = {
-      {&AudioManager::SetMusicVolume, &AudioManager::MusicVolume, 0.5f, -35.f, {"Music Volume", "Overlay Music Volume"},
-       {"Sound FX Volume", "UI Volume", "Env Volume"}},
-      {&AudioManager::SetMusicVolume, &AudioManager::MusicVolume, 1.5f, 0.f, {"Music Volume", "Overlay Music Volume"}, {}},
-      {&AudioManager::SetMusicVolume, &AudioManager::MusicVolume, -1.f, -70.f, {"Music Volume", "Overlay Music Volume"}, {}},
-      {&AudioManager::SetSfxVolume, &AudioManager::SfxVolume, 0.25f, -52.5f, {"Sound FX Volume", "UI Volume"},
-       {"Env Volume"}},
-      {&AudioManager::SetEnvVolume, &AudioManager::EnvVolume, 0.f, -70.f, {"Env Volume"}, {}},
-      {&AudioManager::SetEnvVolume, &AudioManager::EnvVolume, 1.f, 0.f, {"Env Volume"}, {}},
-  };
+  std::vector<Case> cases;
+  cases.push_back(Case{Setting::Music, 0.5f, -35.f, {"Music Volume", "Overlay Music Volume"},
+       {"Sound FX Volume", "UI Volume", "Env Volume"}});
+  cases.push_back(Case{Setting::Music, 1.5f, 0.f, {"Music Volume", "Overlay Music Volume"}, {}});
+  cases.push_back(Case{Setting::Music, -1.f, -70.f, {"Music Volume", "Overlay Music Volume"}, {}});
+  cases.push_back(Case{Setting::Sfx, 0.25f, -52.5f, {"Sound FX Volume", "UI Volume"},
+       {"Env Volume"}});
+  cases.push_back(Case{Setting::Env, 0.f, -70.f, {"Env Volume"}, {}});
+  cases.push_back(Case{Setting::Env, 1.f, 0.f, {"Env Volume"}, {}});
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.written[0] << " from " << c.setting);
-    (manager->*c.set)(c.setting);
-    EXPECT_EQ((manager->*c.get)(), c.setting) << "the setting is kept as given";
-    for (const char* p : c.written) EXPECT_FLOAT_EQ(level(p), c.decibels) << p;
-    for (const char* p : c.untouched) EXPECT_EQ(level(p), -3.f) << p;
+    switch (c.which) {
+      case Setting::Music:
+        manager->SetMusicVolume(c.setting);
+        EXPECT_EQ(manager->MusicVolume(), c.setting) << "the setting is kept as given";
+        break;
+      case Setting::Sfx:
+        manager->SetSfxVolume(c.setting);
+        EXPECT_EQ(manager->SfxVolume(), c.setting) << "the setting is kept as given";
+        break;
+      case Setting::Env:
+        manager->SetEnvVolume(c.setting);
+        EXPECT_EQ(manager->EnvVolume(), c.setting) << "the setting is kept as given";
+        break;
+    }
+    for (const std::string& p : c.written) EXPECT_FLOAT_EQ(level(p.c_str()), c.decibels) << p;
+    for (const std::string& p : c.untouched) EXPECT_EQ(level(p.c_str()), -3.f) << p;
   }
 }
 

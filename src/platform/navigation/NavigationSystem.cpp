@@ -273,27 +273,25 @@ void NavigationSystem::ForgetScene(const Scene& scene) {
                 meshes_.end());
 }
 
-std::optional<NavMeshHit> NavigationSystem::SamplePosition(const Vector3& point, float maxDistance, int areaMask) const {
+std::optional<NavMeshHit> NavigationSystem::Nearest(const Vector3& point, float maxDistance, int areaMask,
+                                                   const NavMeshData** mesh) const {
   std::optional<NavMeshHit> best;
   for (const auto& m : meshes_)
-    if (auto hit = m->Sample(point, maxDistance, areaMask); hit && (!best || hit->distance < best->distance)) best = hit;
-  return best;
-}
-
-const NavMeshData* NavigationSystem::NearestMesh(const Vector3& point, float range) const {
-  const NavMeshData* best = nullptr;
-  float bestDistance = 0.f;
-  for (const auto& m : meshes_)
-    if (auto hit = m->Sample(point, range, kAllNavMeshAreas); hit && (!best || hit->distance < bestDistance)) {
-      best = m.get();
-      bestDistance = hit->distance;
+    if (auto hit = m->Sample(point, maxDistance, areaMask); hit && (!best || hit->distance < best->distance)) {
+      best = hit;
+      if (mesh) *mesh = m.get();
     }
   return best;
 }
 
+std::optional<NavMeshHit> NavigationSystem::SamplePosition(const Vector3& point, float maxDistance, int areaMask) const {
+  return Nearest(point, maxDistance, areaMask, nullptr);
+}
+
 NavMeshPath NavigationSystem::FindPath(const Vector3& from, const Vector3& to, int areaMask) const {
-  const NavMeshData* mesh = NearestMesh(from, settings_.agentHeight);
-  return mesh ? mesh->Path(from, to, areaMask) : NavMeshPath{};
+  const NavMeshData* mesh = nullptr;
+  if (!Nearest(from, settings_.agentHeight, kAllNavMeshAreas, &mesh)) return {};
+  return mesh->Path(from, to, areaMask);
 }
 
 }  // namespace engine

@@ -69,7 +69,8 @@ class NavigationSystem {
   void ForgetScene(const Scene& scene);
 
  private:
-  const NavMeshData* NearestMesh(const Vector3& point, float range) const;
+  std::optional<NavMeshHit> Nearest(const Vector3& point, float maxDistance, int areaMask,
+                                    const NavMeshData** mesh) const;
 
   Runtime& runtime_;
   NavMeshBuildSettings settings_;

@@ -1,5 +1,7 @@
 #include "platform/object/GameObject.h"
 
+#include <utility>
+
 #include "platform/object/Transform.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Scene.h"
@@ -37,7 +39,8 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
   added.gameObject_ = this;
   if (auto* newTransform = dynamic_cast<Transform*>(&added)) {
     newTransform->CopyPoseFrom(transform());
-    components_[0] = std::move(component);
+    std::unique_ptr<Component> replaced = std::exchange(components_[0], std::move(component));
+    if (replaced->awake_) runtime().Retire(*replaced);
   } else {
     components_.push_back(std::move(component));
   }

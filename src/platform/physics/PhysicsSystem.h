@@ -20,8 +20,16 @@ class PhysicsWorld;
 // fixed step, and one world per scene created with LocalPhysicsMode::Physics3D, advanced only by its
 // PhysicsScene::Simulate. Layers and the collision matrix come from runtime.physicsSettings().
 //
-// Queries on this class ask the default world. Queries see the poses of the last step, plus colliders
-// added since.
+// Callbacks: after each step of a world, trigger exits, then trigger entries, then collision entries,
+// each in the order the colliders joined the world. Each goes to the active, enabled components of the
+// collider's object and, when different, of its Rigidbody's object. A contact needs a Rigidbody
+// (kinematic counts) on at least one side and layers the matrix lets meet. A contact that ends because
+// a collider leaves the world (disabled, deactivated, destroyed, moved to another world) gets its exit
+// at once; the leaving collider's own object hears it only when the collider was switched off while
+// its object stays active.
+//
+// Queries on this class ask the default world. They see the poses of the last step, plus colliders
+// added or removed since (SyncTransforms brings code's moves in earlier).
 class PhysicsSystem {
  public:
   explicit PhysicsSystem(Runtime& runtime);

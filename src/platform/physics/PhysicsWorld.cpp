@@ -968,7 +968,7 @@ void PhysicsWorld::SyncOwnObjects(bool triggersOnly) {
 }
 
 void PhysicsWorld::SyncTransforms() {
-  if (Busy()) return;
+  if (stepping_) return;
   Flush();
   SyncBodies();
   SyncOwnObjects(false);

@@ -412,12 +412,7 @@ void Runtime::DestroyNow(GameObject& object) {
   if (!tree.front()) return;
   for (const Ref<GameObject>& o : tree)
     if (o)
-      for (const auto& c : o->components_)
-        if (c->liveIndex_ != SIZE_MAX) {
-          live_[c->liveIndex_] = nullptr;
-          c->liveIndex_ = SIZE_MAX;
-          liveHasHoles_ = true;
-        }
+      for (const auto& c : o->components_) Retire(*c);
   GameObject& root = *tree.front();
   auto& owner = root.parent_ ? root.parent_->children_ : root.scene_->roots_;
   auto it = std::find_if(owner.begin(), owner.end(), [&](const auto& p) { return p.get() == &root; });
@@ -436,13 +431,18 @@ void Runtime::DestroyNow(Component& component) {
     Call(component, &Component::OnDestroy, "OnDestroy");
   }
   if (!ref) return;
-  if (component.liveIndex_ != SIZE_MAX) {
-    live_[component.liveIndex_] = nullptr;
-    liveHasHoles_ = true;
-  }
+  Retire(component);
   auto& list = object.components_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &component; });
   if (it != list.end()) list.erase(it);
+}
+
+void Runtime::Retire(Component& component) {
+  scheduler_.StopAll(component);
+  if (component.liveIndex_ == SIZE_MAX) return;
+  live_[component.liveIndex_] = nullptr;
+  component.liveIndex_ = SIZE_MAX;
+  liveHasHoles_ = true;
 }
 
 void Runtime::CompactLive() {

@@ -135,6 +135,8 @@ class Runtime {
   // Frees objects now: scene unloads and the end-of-frame pass.
   void DestroyNow(GameObject& object);
   void DestroyNow(Component& component);
+  // Takes a component that is about to be freed out of the frame's lists.
+  void Retire(Component& component);
   // Runs a lifecycle hook, logging an exception instead of letting it end the frame.
   void Call(Component& component, void (Component::*hook)(), const char* hookName);
   void ReportException(const Component& component, const char* hookName, const std::exception* e);

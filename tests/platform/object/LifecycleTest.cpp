@@ -148,6 +148,26 @@ TEST_F(LifecycleTest, DestroyedComponentLeavesItsObject) {
   EXPECT_NE(a.GetComponent<Transform>(), nullptr);
 }
 
+class WideTransform : public Transform {
+  GRENADIER_OBJECT(WideTransform, Transform)
+};
+GRENADIER_REFLECT(WideTransform) {}
+
+TEST_F(LifecycleTest, ReplacingTheTransformOfALiveObjectKeepsPoseAndFreesTheOldOne) {
+  GameObject& a = runtime.CreateGameObject("A");
+  GameObject& child = runtime.CreateGameObject("Child");
+  child.transform().SetParent(&a.transform());
+  a.transform().SetPosition({1, 2, 3});
+  Ref<Transform> old(a.transform());
+  runtime.Step();
+  WideTransform& wide = a.AddComponent<WideTransform>();
+  EXPECT_FALSE(old);
+  EXPECT_EQ(&a.transform(), &wide);
+  EXPECT_EQ(wide.Position(), Vector3(1, 2, 3));
+  EXPECT_EQ(&child.transform().Parent()->gameObject(), &a);
+  runtime.StepFrames(2);  // the frame's lists must not reach the freed Transform
+}
+
 TEST_F(LifecycleTest, CloneRemapsReferencesInsideTheTreeOnly) {
   GameObject& outside = runtime.CreateGameObject("Outside");
   Recorder& outsideRecorder = outside.AddComponent<Recorder>();
