@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -157,6 +158,9 @@ class TypeBuilder {
 
   template <class M>
   TypeBuilder& Field(const std::string& name, M C::*member) {
+    // A component's or data asset's document uses these keys for its type and enabled flag.
+    if constexpr (std::is_base_of_v<Object, C>)
+      if (name == "type" || name == "enabled") throw std::logic_error(info_.name_ + " cannot name a field " + name);
     info_.fields_.push_back(FieldInfo{
         name,
         [member](void* self, const Json& j, LoadContext& ctx) { Codec<M>::Load(j, Self(self)->*member, ctx); },

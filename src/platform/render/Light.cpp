@@ -3,7 +3,7 @@
 namespace engine {
 
 GRENADIER_REFLECT(Light) {
-  type.Field("type", &Light::type_)
+  type.Field("lightType", &Light::type_)
       .Field("color", &Light::color_)
       .Field("intensity", &Light::intensity_)
       .Field("range", &Light::range_)
