@@ -16,6 +16,7 @@ namespace app {
 int RunCommandLine(int argc, char** argv) {
   CLI::App cli{"Grenadier: throw bombs, break buildings, collect dog tags."};
   cli.require_subcommand(1);
+  cli.fallthrough();  // the common options may also follow the command
 
   std::string content = GRENADIER_DEFAULT_CONTENT;
   std::string dataDir;
@@ -31,12 +32,8 @@ int RunCommandLine(int argc, char** argv) {
   simCommand->add_option("--max-frames", sim.maxFrames, "frame limit per level")->capture_default_str();
   simCommand->add_flag("--json", sim.json, "print the outcome as JSON");
   simCommand->add_option("--audio-out", sim.audioOut, "render the run's sound mix to a WAV file");
-  simCommand->add_option("--content", content, "content folder");
-  simCommand->add_option("--data-dir", dataDir, "where progress is kept");
 
   auto* checkCommand = cli.add_subcommand("check-content", "validate every document of a content folder");
-  checkCommand->add_option("--content", content, "content folder");
-  checkCommand->add_option("--data-dir", dataDir, "unused; accepted like every command");
 
   try {
     cli.parse(argc, argv);

@@ -30,6 +30,7 @@ TEST(CommandLineTest, CheckContentListsEveryErrorAndFails) {
   EXPECT_NE(text.find("scenes/A.json: /objects/0/layer:"), std::string::npos) << text;
   EXPECT_NE(text.find("scenes/A.json: /objects/0/colour: unknown key"), std::string::npos) << text;
   EXPECT_NE(text.find("3 content errors"), std::string::npos) << text;
+  EXPECT_EQ(RunGrenadier({"grenadier", "check-content", "--content", dir.string()}), 1);
   fs::remove_all(dir);
 }
 
