@@ -26,10 +26,9 @@ int RunCommandLine(int argc, char** argv) {
   cli.add_option("--culture", culture, "number format: en-US or de-DE")->capture_default_str();
 
   SimulationOptions sim;
-  auto* simCommand = cli.add_subcommand("sim", "play the levels headless with the autopilot");
-  simCommand->add_option("--levels", sim.levels, "how many levels to play, or \"all\"")->capture_default_str();
+  auto* simCommand = cli.add_subcommand("sim", "run the game headless");
   simCommand->add_option("--seed", sim.seed, "random seed")->capture_default_str();
-  simCommand->add_option("--max-frames", sim.maxFrames, "frame limit per level")->capture_default_str();
+  simCommand->add_option("--max-frames", sim.maxFrames, "how many frames to run")->capture_default_str();
   simCommand->add_flag("--json", sim.json, "print the outcome as JSON");
   simCommand->add_option("--audio-out", sim.audioOut, "render the run's sound mix to a WAV file");
 

@@ -35,7 +35,7 @@ int RunSimulation(const SimulationOptions& options, std::ostream& out, std::ostr
   }
   runtime.scenes().LoadScene(0);
   long long frames = 0;
-  for (; frames < options.maxFrames && frames < 600; ++frames) runtime.Step();
+  for (; frames < options.maxFrames; ++frames) runtime.Step();
 
   if (!options.audioOut.empty()) runtime.audio().FinishRecording();
   const std::string scene = runtime.scenes().GetActiveScene().Name();

@@ -11,9 +11,8 @@ struct SimulationOptions {
   std::string dataDir;
   std::string culture = "en-US";
   std::string audioOut;  // a WAV file for the run's sound mix, when set
-  std::string levels = "all";
   std::uint32_t seed = 1;
-  long long maxFrames = 36000;
+  long long maxFrames = 600;
   bool json = false;
 };
 

@@ -38,7 +38,7 @@ TEST(CommandLineTest, ShippedContentChecksCleanAndHelpExitsZero) {
   std::ostringstream out, err;
   EXPECT_EQ(CheckContent(GRENADIER_CONTENT_DIR, out, err), 0) << err.str();
   EXPECT_EQ(RunGrenadier({"grenadier", "--help"}), 0);
-  EXPECT_NE(RunGrenadier({"grenadier", "sim", "--levels"}), 0);  // missing value: a usage error
+  EXPECT_NE(RunGrenadier({"grenadier", "sim", "--seed"}), 0);  // missing value: a usage error
 }
 
 }  // namespace
