@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "TestSupport.h"
 #include "app/CommandLine.h"
 #include "app/ContentCheck.h"
 
@@ -17,21 +16,17 @@ int RunGrenadier(std::vector<std::string> args) {
 }
 
 TEST(CommandLineTest, CheckContentListsEveryErrorAndFails) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("grenadier-check-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "scenes");
-  std::ofstream(dir / "build.json") << R"({"scenes": ["A", "Missing"]})";
-  std::ofstream(dir / "scenes" / "A.json") << R"({"objects": [{"layer": "Nope", "colour": 1}]})";
+  test_support::TempDir dir;
+  dir.Write("build.json", R"({"scenes": ["A", "Missing"]})");
+  dir.Write("scenes/A.json", R"({"objects": [{"layer": "Nope", "colour": 1}]})");
   std::ostringstream out, err;
-  EXPECT_EQ(CheckContent(dir.string(), out, err), 1);
+  EXPECT_EQ(CheckContent(dir.str(), out, err), 1);
   const std::string text = err.str();
   EXPECT_NE(text.find("build.json: /scenes: the scene \"Missing\" has no file"), std::string::npos) << text;
   EXPECT_NE(text.find("scenes/A.json: /objects/0/layer:"), std::string::npos) << text;
   EXPECT_NE(text.find("scenes/A.json: /objects/0/colour: unknown key"), std::string::npos) << text;
   EXPECT_NE(text.find("3 content errors"), std::string::npos) << text;
-  EXPECT_EQ(RunGrenadier({"grenadier", "check-content", "--content", dir.string()}), 1);
-  fs::remove_all(dir);
+  EXPECT_EQ(RunGrenadier({"grenadier", "check-content", "--content", dir.str()}), 1);
 }
 
 TEST(CommandLineTest, ShippedContentChecksCleanAndHelpExitsZero) {

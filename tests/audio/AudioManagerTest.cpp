@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "TestSupport.h"
 #include "audio/AudioCategory.h"
 #include "audio/AudioData.h"
 #include "audio/AudioManager.h"
@@ -430,14 +431,15 @@ TEST_F(ShippedAudioManagerTest, InstanceIsMadeFromTheTemplateAndRemadeAfterItsDe
 TEST_F(ShippedAudioManagerTest, PlayedSoundIsAudibleInTheRenderedMixAtItsTime) {
   AudioData* pop = Asset<AudioData>("audio/PopTip");
   ASSERT_NE(pop, nullptr);
-  audio_test::TempFile file(".wav");
-  ASSERT_TRUE(runtime.audio().StartRecording(file.path().string()));
+  test_support::TempDir dir;
+  const std::string file = dir.File("mix.wav");
+  ASSERT_TRUE(runtime.audio().StartRecording(file));
   runtime.StepSeconds(1.f);
   pop->Play();
   runtime.StepSeconds(1.f);
   ASSERT_TRUE(runtime.audio().FinishRecording());
 
-  const audio_test::Wav wav = audio_test::ReadWav(file.path());
+  const audio_test::Wav wav = audio_test::ReadWav(file);
   const float length = pop->clips[0]->Length();
   EXPECT_LT(wav.Rms(0.f, 0.99f), 1e-4f);
   EXPECT_NEAR(wav.Onset(0.01f), 1.f, 0.02f);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "TestSupport.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/Content.h"
 #include "platform/object/GameObject.h"
@@ -334,11 +335,9 @@ TEST_F(TweenValueRulesTest, MaterialSwapsAtOnceAndForceInEndsWithTheInMaterial) 
 }
 
 TEST(TweenContentTest, ContentWritesEasingsAndOperationsByName) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("grenadier-tweens-" + std::to_string(::getpid()));
-  fs::create_directories(dir / "templates");
-  std::ofstream(dir / "build.json") << R"({"scenes": []})";
-  std::ofstream(dir / "templates" / "Popup.json") << R"({
+  test_support::TempDir dir;
+  dir.Write("build.json", R"({"scenes": []})");
+  dir.Write("templates/Popup.json", R"({
     "name": "Popup",
     "components": [
       {"type": "CanvasGroup"},
@@ -349,12 +348,12 @@ TEST(TweenContentTest, ContentWritesEasingsAndOperationsByName) {
       {"type": "MeshRenderer"}, {"type": "Image"},
       {"type": "TweenMPB", "valueType": "Color", "valueName": "_Tint", "valueIn": [1, 0, 0, 1]},
       {"type": "TweenColor"}]}]
-  })";
-  std::ofstream(dir / "templates" / "Broken.json") << R"({
-    "name": "Broken", "components": [{"type": "TweenScale", "easeIn": "OutWobble"}]})";
+  })");
+  dir.Write("templates/Broken.json", R"({
+    "name": "Broken", "components": [{"type": "TweenScale", "easeIn": "OutWobble"}]})");
   {
     RuntimeOptions options;
-    options.contentDir = dir.string();
+    options.contentDir = dir.str();
     Runtime rt(options);
     GameObject* popupTemplate = rt.content().LoadResource("Popup");
     ASSERT_NE(popupTemplate, nullptr);
@@ -377,7 +376,6 @@ TEST(TweenContentTest, ContentWritesEasingsAndOperationsByName) {
     EXPECT_NE(errors[0].message.find("OutWobble"), std::string::npos);
     EXPECT_EQ(errors[0].pointer, "/components/0/easeIn");
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -197,35 +197,28 @@ std::vector<ContentError> Content::CheckAll() {
     if (!fs::exists(root_ / "scenes" / (scene + ".json")))
       errors.push_back({"build.json", "/scenes", fmt::format("the scene \"{}\" has no file scenes/{}.json", scene, scene)});
 
-  auto documents = [&](const char* folder) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(root_ / folder, ec))
-      if (entry.is_regular_file() && entry.path().extension() == ".json")
-        names.push_back(std::string(folder) + "/" + entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  };
-  // Every other document of the folder is a data asset (data/, animation/, audio/, ...).
-  std::vector<std::string> assets;
+  // One walk over the folder: templates and scenes by their folder, localization by its own reader,
+  // every other document below the top level a data asset (data/, animation/, audio/, ...).
+  std::vector<std::string> documents;
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
     const fs::path relative = fs::relative(it->path(), root_);
-    const std::string top = relative.begin()->string();
-    if (it->is_directory() && (top == "scenes" || top == "templates" || top == "localization")) {
-      it.disable_recursion_pending();
-      continue;
-    }
-    if (!it->is_regular_file() || it->path().extension() != ".json" || relative.parent_path().empty()) continue;
-    assets.push_back((relative.parent_path() / relative.stem()).generic_string());
+    if (it->is_directory() && relative == "localization") it.disable_recursion_pending();
+    if (it->is_regular_file() && it->path().extension() == ".json" && !relative.parent_path().empty())
+      documents.push_back((relative.parent_path() / relative.stem()).generic_string());
   }
-  std::sort(assets.begin(), assets.end());
-  for (const std::string& name : assets) LoadAsset(name, errors);
-  for (const std::string& name : documents("templates")) LoadTemplate(name, errors);
-  for (const std::string& name : documents("scenes")) {
-    Scene scratch(runtime_, "check", -1, Scene::Kind::Templates, LocalPhysicsMode::None);
-    BuildScene(fs::path(name).filename().string(), scratch, errors);
+  std::sort(documents.begin(), documents.end());
+  for (const std::string& name : documents) {
+    const std::string folder = fs::path(name).begin()->string();
+    if (folder == "templates") {
+      LoadTemplate(name, errors);
+    } else if (folder == "scenes") {
+      Scene scratch(runtime_, "check", -1, Scene::Kind::Templates, LocalPhysicsMode::None);
+      BuildScene(name.substr(std::string("scenes/").size()), scratch, errors);
+    } else {
+      LoadAsset(name, errors);
+    }
   }
   DebugLog quiet;
   Localization localization(quiet);

@@ -237,31 +237,31 @@ GameObject& Runtime::CloneTree(const GameObject& original, Scene& scene, GameObj
   return root;
 }
 
-GameObject& Runtime::Instantiate(const GameObject& original, Transform* parent) {
-  CloneMap map;
+GameObject& Runtime::InstantiateInto(const GameObject& original, Transform* parent,
+                                     const std::pair<Vector3, Quaternion>* pose, CloneMap& map) {
   Scene& scene = parent ? parent->gameObject().scene() : scenes_->GetActiveScene();
   GameObject& clone = CloneTree(original, scene, parent ? &parent->gameObject() : nullptr, map);
+  if (pose) clone.transform().SetPositionAndRotation(pose->first, pose->second);
   Initialise(clone);
   return clone;
+}
+
+GameObject& Runtime::Instantiate(const GameObject& original, Transform* parent) {
+  CloneMap map;
+  return InstantiateInto(original, parent, nullptr, map);
 }
 
 GameObject& Runtime::Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
                                  Transform* parent) {
   CloneMap map;
-  Scene& scene = parent ? parent->gameObject().scene() : scenes_->GetActiveScene();
-  GameObject& clone = CloneTree(original, scene, parent ? &parent->gameObject() : nullptr, map);
-  clone.transform().SetPositionAndRotation(position, rotation);
-  Initialise(clone);
-  return clone;
+  const std::pair<Vector3, Quaternion> pose{position, rotation};
+  return InstantiateInto(original, parent, &pose, map);
 }
 
 Component& Runtime::InstantiateComponent(const Component& component, Transform* parent,
                                          const std::pair<Vector3, Quaternion>* pose) {
   CloneMap map;
-  Scene& scene = parent ? parent->gameObject().scene() : scenes_->GetActiveScene();
-  GameObject& clone = CloneTree(component.gameObject(), scene, parent ? &parent->gameObject() : nullptr, map);
-  if (pose) clone.transform().SetPositionAndRotation(pose->first, pose->second);
-  Initialise(clone);
+  InstantiateInto(component.gameObject(), parent, pose, map);
   return *static_cast<Component*>(map.Remap(const_cast<Component*>(&component)));
 }
 
@@ -394,15 +394,13 @@ void Runtime::DestroyNow(GameObject& object) {
   for (const Ref<GameObject>& o : tree) {
     if (!o || !o->activeInHierarchy_) continue;
     for (size_t i = 0; o && i < o->components_.size(); ++i) {
-      Ref<Component> c(o->components_[i].get());
-      scheduler_.StopAll(*c);
-      if (c->awake_ && c->enabled_) Call(*c, &Component::OnDisable, "OnDisable");
+      Component& c = *o->components_[i];
+      if (c.awake_ && c.enabled_) Call(c, &Component::OnDisable, "OnDisable");
     }
   }
   for (const Ref<GameObject>& o : tree) {
     for (size_t i = 0; o && i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
-      scheduler_.StopAll(*c);
       if (c->awake_ && !c->destroyed_) {
         c->destroyed_ = true;
         Call(*c, &Component::OnDestroy, "OnDestroy");
@@ -423,7 +421,6 @@ void Runtime::DestroyNow(Component& component) {
   GameObject& object = component.gameObject();
   if (&component == &object.transform()) return;
   Ref<Component> ref(component);
-  scheduler_.StopAll(component);
   if (component.awake_ && component.enabled_ && object.activeInHierarchy_)
     Call(component, &Component::OnDisable, "OnDisable");
   if (ref && component.awake_ && !component.destroyed_) {

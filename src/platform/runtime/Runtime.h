@@ -144,6 +144,8 @@ class Runtime {
  private:
   Component& InstantiateComponent(const Component& component, Transform* parent,
                                   const std::pair<Vector3, Quaternion>* pose);
+  GameObject& InstantiateInto(const GameObject& original, Transform* parent,
+                              const std::pair<Vector3, Quaternion>* pose, CloneMap& map);
   void Wake(GameObject& object);
   void RunFixedSteps();
   void StartPass();

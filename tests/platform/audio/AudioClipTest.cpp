@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TestSupport.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioTestSupport.h"
@@ -57,7 +58,7 @@ TEST(AudioClipTest, EveryShippedPatchRendersAtItsLengthAndLevel) {
 }
 
 TEST(AudioClipTest, BrokenPatchesFailWithTheirReason) {
-  audio_test::TempFile folder("");
+  test_support::TempDir folder;
   fs::create_directories(folder.path() / "audio");
   struct Case {
     const char* name;
@@ -88,7 +89,7 @@ TEST(AudioClipTest, BrokenPatchesFailWithTheirReason) {
 }
 
 TEST(AudioClipTest, UnknownWaveNameIsAContentError) {
-  audio_test::TempFile folder("");
+  test_support::TempDir folder;
   fs::create_directories(folder.path() / "audio");
   std::ofstream(folder.path() / "audio" / "Odd.json")
       << R"({"type": "AudioClip", "length": 1, "layers": [{"wave": "Sawtooth"}]})";

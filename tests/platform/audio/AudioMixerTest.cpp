@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TestSupport.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioTestSupport.h"
@@ -62,7 +63,7 @@ TEST(AudioMixerTest, ShippedMixerExposesTheFiveGameParameters) {
 }
 
 TEST(AudioMixerTest, GroupReferencesNameTheMixerAndTheGroup) {
-  audio_test::TempFile folder("");
+  test_support::TempDir folder;
   fs::create_directories(folder.path() / "templates");
   std::ofstream(folder.path() / "Mixer.json")
       << R"({"type": "AudioMixer", "groups": [{"name": "UI", "exposedParameter": "UI Volume"}]})";

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "TestSupport.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
@@ -16,7 +17,6 @@ namespace engine {
 namespace {
 
 using audio_test::ReadWav;
-using audio_test::TempFile;
 using audio_test::Wav;
 
 class AudioRecordingTest : public ::testing::Test {
@@ -29,15 +29,16 @@ class AudioRecordingTest : public ::testing::Test {
     return source;
   }
   Wav Record(float seconds, const std::function<void()>& atStart) {
-    EXPECT_TRUE(runtime.audio().StartRecording(file.path().string()));
+    EXPECT_TRUE(runtime.audio().StartRecording(file.string()));
     atStart();
     runtime.StepSeconds(seconds);
     EXPECT_TRUE(runtime.audio().FinishRecording());
-    return ReadWav(file.path());
+    return ReadWav(file);
   }
 
   Runtime runtime;
-  TempFile file{".wav"};
+  test_support::TempDir dir;
+  std::filesystem::path file = dir.path() / "mix.wav";
   std::unique_ptr<AudioClip> tone = audio_test::Tone("tone", 0.5f, 440.f);
 };
 
@@ -116,7 +117,7 @@ TEST_F(AudioRecordingTest, PitchResamplesAndLoopsRepeat) {
 }
 
 TEST_F(AudioRecordingTest, UnwritableFileIsReported) {
-  EXPECT_FALSE(runtime.audio().StartRecording((file.path() / "missing-folder" / "out.wav").string()));
+  EXPECT_FALSE(runtime.audio().StartRecording((file / "missing-folder" / "out.wav").string()));
   EXPECT_FALSE(runtime.audio().IsRecording());
   EXPECT_TRUE(runtime.log().Contains("cannot write"));
   EXPECT_FALSE(runtime.audio().FinishRecording());

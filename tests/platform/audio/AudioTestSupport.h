@@ -94,20 +94,4 @@ inline Wav ReadWav(const std::filesystem::path& path) {
   return wav;
 }
 
-class TempFile {
- public:
-  explicit TempFile(const std::string& suffix) {
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() / ("grenadier-audio-" + std::to_string(random()) + suffix);
-  }
-  ~TempFile() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 }  // namespace audio_test

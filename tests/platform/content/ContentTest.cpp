@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
+#include "TestSupport.h"
 #include "platform/content/Content.h"
 #include "platform/content/DataAsset.h"
 #include "platform/object/Component.h"
@@ -156,19 +156,17 @@ TEST(SceneLoadTest, UnknownSceneKeepsTheCurrentOneAndLogs) {
 }
 
 TEST(ResourcesTest, NamesThatLeaveTheContentFolderAreNeverOpened) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("grenadier-resources-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "content" / "templates");
-  std::ofstream(dir / "secret.json") << R"({"name": "Secret"})";
-  fs::create_symlink(dir / "secret.json", dir / "content" / "templates" / "Link.json");
-  Runtime runtime(FixtureOptions((dir / "content").string()));
+  test_support::TempDir dir;
+  dir.Write("secret.json", R"({"name": "Secret"})");
+  dir.Write("content/build.json", R"({"scenes": []})");
+  std::filesystem::create_directories(dir.path() / "content" / "templates");
+  std::filesystem::create_symlink(dir.path() / "secret.json", dir.path() / "content" / "templates" / "Link.json");
+  Runtime runtime(FixtureOptions(dir.File("content")));
   for (const std::string name : {"../../secret", "/etc/passwd", "a/../../secret", "..", "Link"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(runtime.content().LoadResource(name), nullptr);
   }
   EXPECT_TRUE(runtime.log().Contains("refused"));
-  fs::remove_all(dir);
 }
 
 // One broken document per row: where the error points and what it says.
@@ -182,17 +180,13 @@ struct BrokenCase {
 class BrokenDocumentTest : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenDocumentTest, ErrorNamesFilePointerAndExpectation) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("grenadier-broken-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "scenes");
-  fs::create_directories(dir / "templates");
-  std::ofstream(dir / "build.json") << R"({"scenes": ["Broken"]})";
-  std::ofstream(dir / "physics.json") << R"({"layers": {"8": "Enemy"}})";
-  std::ofstream(dir / "templates" / "Box.json") << R"({"components": [{"type": "Probe"}]})";
-  std::ofstream(dir / "scenes" / "Broken.json") << GetParam().scene;
+  test_support::TempDir dir;
+  dir.Write("build.json", R"({"scenes": ["Broken"]})");
+  dir.Write("physics.json", R"({"layers": {"8": "Enemy"}})");
+  dir.Write("templates/Box.json", R"({"components": [{"type": "Probe"}]})");
+  dir.Write("scenes/Broken.json", GetParam().scene);
 
-  Runtime runtime(FixtureOptions(dir.string()));
+  Runtime runtime(FixtureOptions(dir.str()));
   const auto errors = runtime.content().CheckAll();
   ASSERT_FALSE(errors.empty());
   bool found = false;
@@ -200,7 +194,6 @@ TEST_P(BrokenDocumentTest, ErrorNamesFilePointerAndExpectation) {
     found |= e.file == "scenes/Broken.json" && e.pointer == GetParam().pointer &&
              e.message.find(GetParam().message) != std::string::npos;
   EXPECT_TRUE(found) << errors.front().ToString();
-  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -240,17 +233,14 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(EventListTest, RaisesActionsInOrderAndSkipsDestroyedTargets) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("grenadier-events-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "scenes");
-  std::ofstream(dir / "build.json") << R"({"scenes": ["E"]})";
-  std::ofstream(dir / "scenes" / "E.json") << R"({"objects": [
+  test_support::TempDir dir;
+  dir.Write("build.json", R"({"scenes": ["E"]})");
+  dir.Write("scenes/E.json", R"({"objects": [
     {"id": "src", "name": "Source", "components": [{"type": "Probe", "onPoke": [
       {"target": "#a", "call": "Probe.Poke"}, {"target": "#b", "call": "Probe.Poke"}, {"target": "#a", "call": "Probe.Poke"}]}]},
     {"id": "a", "name": "A", "components": [{"type": "Probe"}]},
-    {"id": "b", "name": "B", "components": [{"type": "Probe"}]}]})";
-  Runtime runtime(FixtureOptions(dir.string()));
+    {"id": "b", "name": "B", "components": [{"type": "Probe"}]}]})");
+  Runtime runtime(FixtureOptions(dir.str()));
   runtime.scenes().LoadScene("E");
   runtime.Step();
   Scene& scene = runtime.scenes().GetActiveScene();
@@ -264,7 +254,6 @@ TEST(EventListTest, RaisesActionsInOrderAndSkipsDestroyedTargets) {
   runtime.Step();
   source->onPoke.Invoke();  // the destroyed target is skipped, the rest still run
   EXPECT_EQ(a->pokes, 4);
-  fs::remove_all(dir);
 }
 
 TEST(ContentCheckTest, ShippedContentIsValid) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TestSupport.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/object/GameObject.h"
@@ -169,15 +170,14 @@ TEST_F(NavigationTest, AgentMovedOffTheMeshIsPutBackAndWarpPlacesIt) {
 }
 
 TEST(NavigationLoadTest, LoadedSceneGetsItsMeshAndLosesItWhenReplaced) {
-  const auto root = std::filesystem::temp_directory_path() / ("grenadier-nav-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(root / "scenes");
-  std::ofstream(root / "build.json") << R"({"scenes": ["Yard", "Empty"]})";
-  std::ofstream(root / "scenes/Yard.json")
-      << R"({"objects": [{"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]}]})";
-  std::ofstream(root / "scenes/Empty.json") << R"({"objects": []})";
+  test_support::TempDir root;
+  root.Write("build.json", R"({"scenes": ["Yard", "Empty"]})");
+  root.Write("scenes/Yard.json",
+             R"({"objects": [{"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]}]})");
+  root.Write("scenes/Empty.json", R"({"objects": []})");
   {
     RuntimeOptions options;
-    options.contentDir = root.string();
+    options.contentDir = root.str();
     Runtime runtime(options);
     runtime.scenes().LoadScene("Yard");
     runtime.Step();
@@ -187,7 +187,6 @@ TEST(NavigationLoadTest, LoadedSceneGetsItsMeshAndLosesItWhenReplaced) {
     runtime.Step();
     EXPECT_FALSE(runtime.navigation().SamplePosition({1, 0, 1}, 0.5f));
   }
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace

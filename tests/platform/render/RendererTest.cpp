@@ -4,6 +4,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "TestSupport.h"
 #include "platform/content/Content.h"
 #include "platform/object/GameObject.h"
 #include "platform/runtime/Runtime.h"
@@ -67,19 +68,16 @@ TEST(RendererTest, PropertyBlocksAreCopiedInAndOut) {
 }
 
 TEST(RendererTest, MaterialsLoadFromContentAndRenderersReferToThem) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("grenadier-materials-" + std::to_string(::getpid()));
-  fs::create_directories(dir / "materials");
-  fs::create_directories(dir / "templates");
-  std::ofstream(dir / "build.json") << R"({"scenes": []})";
-  std::ofstream(dir / "materials" / "Glow.json")
-      << R"({"type": "Material", "shader": "Unlit", "properties": {"_Glow": 0.25, "_Color": [1, 0.5, 0, 1]}})";
-  std::ofstream(dir / "materials" / "Bad.json") << R"({"type": "Material", "properties": {"_Glow": "high"}})";
-  std::ofstream(dir / "templates" / "Lamp.json")
-      << R"({"name": "Lamp", "components": [{"type": "MeshRenderer", "material": "materials/Glow"}]})";
+  test_support::TempDir dir;
+  dir.Write("build.json", R"({"scenes": []})");
+  dir.Write("materials/Glow.json",
+            R"({"type": "Material", "shader": "Unlit", "properties": {"_Glow": 0.25, "_Color": [1, 0.5, 0, 1]}})");
+  dir.Write("materials/Bad.json", R"({"type": "Material", "properties": {"_Glow": "high"}})");
+  dir.Write("templates/Lamp.json",
+            R"({"name": "Lamp", "components": [{"type": "MeshRenderer", "material": "materials/Glow"}]})");
   {
     RuntimeOptions options;
-    options.contentDir = dir.string();
+    options.contentDir = dir.str();
     Runtime runtime(options);
     std::vector<ContentError> errors;
     auto* glow = dynamic_cast<Material*>(runtime.content().LoadAsset("materials/Glow", errors));
@@ -98,7 +96,6 @@ TEST(RendererTest, MaterialsLoadFromContentAndRenderersReferToThem) {
     GameObject& placed = runtime.Instantiate(*lamp);
     EXPECT_EQ(placed.GetComponent<MeshRenderer>()->sharedMaterial(), glow);
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace
