@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/object/GameObject.h"
+#include "platform/object/Transform.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/Runtime.h"
 
@@ -213,6 +214,7 @@ void PhysicsWorld::Resolve(int slot) {
   std::uintptr_t chain = 0;
   const Pose pose = WorldPose(c.transform(), nullptr, &chain);
   s.chain = chain;
+  s.poseStamp = Transform::ChangeClock();
   s.desc = c.Shape();
   s.trigger = c.IsTrigger();
   s.layer = c.gameObject().Layer();
@@ -264,6 +266,7 @@ void PhysicsWorld::RebuildBody(int slot) {
     cs.child = -1;
     if (cs.trigger) continue;
     const Pose cp = WorldPose(cs.component->transform());
+    cs.poseStamp = Transform::ChangeClock();
     if (cp.scale != cs.builtScale) Rescale(cs, cp.scale);
     const Vector3 center = cp.position + cp.rotation * (cp.scale * cs.component->Center());
     children.push_back({c, inverse * (center - bp.position), glm::normalize(inverse * cp.rotation),
@@ -306,6 +309,7 @@ void PhysicsWorld::RebuildBody(int slot) {
   s.body->setWorldTransform(bodyWorld);
   s.body->setInterpolationWorldTransform(bodyWorld);
   s.synced = bp;
+  s.poseStamp = Transform::ChangeClock();
   s.builtScale = bp.scale;
   btVector3 sphereCenter;
   btScalar radius = 0.5f;

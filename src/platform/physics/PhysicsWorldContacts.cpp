@@ -138,19 +138,19 @@ void PhysicsWorld::Dispatch(std::vector<Event>& events, std::vector<ContactPoint
       case EventKind::CollisionEnter: {
         if (!registered(e.a, e.serialA) || !registered(e.b, e.serialB)) break;
         Collision collision;
-        collision.collider = e.b.Get();
-        collision.rigidbody = e.bodyB.Get();
+        collision.collider = e.b;
+        collision.rigidbody = e.bodyB;
         collision.relativeVelocity = e.velocityA - e.velocityB;
         for (size_t k = 0; k < e.contactCount; ++k) {
           ContactPoint p = contacts[e.firstContact + k];
-          p.thisCollider = e.a.Get();
-          p.otherCollider = e.b.Get();
+          p.thisCollider = e.a;
+          p.otherCollider = e.b;
           collision.contacts.push_back(p);
         }
         DeliverCollision(e.a, e.bodyA, e.b, collision);
         if (!registered(e.a, e.serialA) || !registered(e.b, e.serialB)) break;
-        collision.collider = e.a.Get();
-        collision.rigidbody = e.bodyA.Get();
+        collision.collider = e.a;
+        collision.rigidbody = e.bodyA;
         collision.relativeVelocity = e.velocityB - e.velocityA;
         for (ContactPoint& p : collision.contacts) {
           p.normal = -p.normal;

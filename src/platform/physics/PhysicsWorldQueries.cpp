@@ -17,7 +17,7 @@ constexpr float kMinExtent = 1e-4f;
 }  // namespace
 
 struct PhysicsWorld::OverlapCallback : btCollisionWorld::ContactResultCallback {
-  OverlapCallback(PhysicsWorld& w, std::uint32_t m, bool t, std::vector<Collider*>& o)
+  OverlapCallback(PhysicsWorld& w, std::uint32_t m, bool t, std::vector<Ref<Collider>>& o)
       : world(w), mask(m), triggers(t), out(o) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -33,14 +33,14 @@ struct PhysicsWorld::OverlapCallback : btCollisionWorld::ContactResultCallback {
     ColliderSlot& s = world.colliders_[slot];
     if (s.stamp == world.queryStamp_ || !world.QueryMatches(slot, mask, triggers)) return 0.f;
     s.stamp = world.queryStamp_;
-    out.push_back(s.component);
+    out.emplace_back(s.component);
     return 0.f;
   }
 
   PhysicsWorld& world;
   std::uint32_t mask;
   bool triggers;
-  std::vector<Collider*>& out;
+  std::vector<Ref<Collider>>& out;
 };
 
 struct PhysicsWorld::RayCallback : btCollisionWorld::RayResultCallback {
@@ -140,7 +140,7 @@ void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, f
 }
 
 void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask, bool triggers,
-                                 std::vector<Collider*>& out) {
+                                 std::vector<Ref<Collider>>& out) {
   out.clear();
   if (!(radius >= 0.f)) return;
   Flush();
@@ -149,6 +149,7 @@ void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::uint3
   ++queryStamp_;
   OverlapCallback callback(*this, layerMask, triggers, out);
   world_->contactTest(&probe_, callback);
-  std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->serial_ < b->serial_; });
+  std::sort(out.begin(), out.end(),
+            [](const Ref<Collider>& a, const Ref<Collider>& b) { return a.Get()->serial_ < b.Get()->serial_; });
 }
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/object/GameObject.h"
+#include "platform/object/Transform.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace engine {
@@ -139,6 +140,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   s.body->setWorldTransform(t);
   s.body->setInterpolationWorldTransform(t);
   s.synced = pose;
+  s.poseStamp = Transform::ChangeClock();
   s.builtScale = pose.scale;
   ApplySettings(s, false);
   s.body->setLinearVelocity(ToBt(rb.velocity_));
@@ -197,8 +199,9 @@ btRigidBody* PhysicsWorld::BulletBody(const Rigidbody& rb) const {
 
 Rigidbody* PhysicsWorld::AttachedBody(const Collider& collider) const {
   if (collider.world_ != this || collider.slot_ < 0) return nullptr;
-  const ColliderSlot& s = colliders_[collider.slot_];
-  const int body = s.pending ? NearestBody(collider) : s.body;
+  // From the hierarchy as it is now: a collider moved away from its body leaves it at once, though
+  // the world applies the move at the next sync.
+  const int body = NearestBody(collider);
   return body >= 0 ? bodies_[body].component : nullptr;
 }
 

@@ -15,17 +15,39 @@
 namespace engine {
 
 Pose WorldPose(const Transform& transform, int* depth, std::uintptr_t* chain) {
-  const Transform* parent = transform.Parent();
-  Pose local{transform.LocalPosition(), transform.LocalRotation(), transform.LocalScale()};
-  if (!parent) {
-    if (depth) *depth = 0;
-    if (chain) *chain = 0;
-    return local;
+  // Folded from the root down, as the matrices would be; iterative, so depth costs no stack.
+  constexpr int kInline = 16;
+  const Transform* inlineChain[kInline];
+  std::vector<const Transform*> deep;
+  int count = 0;
+  for (const Transform* t = &transform; t; t = t->Parent()) {
+    if (count < kInline) {
+      inlineChain[count] = t;
+    } else {
+      if (deep.empty()) deep.assign(inlineChain, inlineChain + kInline);
+      deep.push_back(t);
+    }
+    ++count;
   }
-  const Pose p = WorldPose(*parent, depth, chain);
-  if (depth) ++*depth;
-  if (chain) *chain = *chain * 1000003u + reinterpret_cast<std::uintptr_t>(parent);
-  return {p.position + p.rotation * (p.scale * local.position), p.rotation * local.rotation, p.scale * local.scale};
+  auto at = [&](int i) { return deep.empty() ? inlineChain[i] : deep[static_cast<size_t>(i)]; };
+  const Transform* root = at(count - 1);
+  Pose p{root->LocalPosition(), root->LocalRotation(), root->LocalScale()};
+  std::uintptr_t hash = 0;
+  for (int i = count - 2; i >= 0; --i) {
+    const Transform* t = at(i);
+    hash = hash * 1000003u + reinterpret_cast<std::uintptr_t>(at(i + 1));
+    const Vector3 position = t->LocalPosition();
+    p = {p.position + p.rotation * (p.scale * position), p.rotation * t->LocalRotation(), p.scale * t->LocalScale()};
+  }
+  if (depth) *depth = count - 1;
+  if (chain) *chain = hash;
+  return p;
+}
+
+std::uint64_t ChainStamp(const Transform& transform) {
+  std::uint64_t stamp = 0;
+  for (const Transform* t = &transform; t; t = t->Parent()) stamp = std::max(stamp, t->ChangeStamp());
+  return stamp;
 }
 
 void SetWorldPose(Transform& transform, const Vector3& position, const Quaternion& rotation) {
@@ -72,34 +94,63 @@ void PhysicsWorld::SyncBodies() {
       s.body->activate(true);
       s.synced = WorldPose(rb.transform(), &s.depth);
     }
-    const Pose pose = WorldPose(rb.transform(), &s.depth);
-    if (pose.scale != s.builtScale) {
-      if (s.direct >= 0) {
-        Rescale(colliders_[s.direct], pose.scale);
-        s.builtScale = pose.scale;
-        if (s.body->getCollisionShape() != colliders_[s.direct].shape) {
-          s.body->setCollisionShape(colliders_[s.direct].shape);
-          broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(s.body->getBroadphaseHandle(), dispatcher_.get());
+    // Nothing on the way to the root changed since the last sync: the pose is as it was.
+    if (ChainStamp(rb.transform()) > s.poseStamp) {
+      const Pose pose = WorldPose(rb.transform(), &s.depth);
+      if (pose.scale != s.builtScale) {
+        if (s.direct >= 0) {
+          Rescale(colliders_[s.direct], pose.scale);
+          s.builtScale = pose.scale;
+          if (s.body->getCollisionShape() != colliders_[s.direct].shape) {
+            s.body->setCollisionShape(colliders_[s.direct].shape);
+            broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(s.body->getBroadphaseHandle(), dispatcher_.get());
+          }
+          ApplySettings(s, true);
+        } else if (!s.children.empty()) {
+          RebuildBody(static_cast<int>(i));
+        } else {
+          s.builtScale = pose.scale;
         }
-        ApplySettings(s, true);
-      } else if (!s.children.empty()) {
-        RebuildBody(static_cast<int>(i));
-      } else {
-        s.builtScale = pose.scale;
       }
+      if (pose.position != s.synced.position || pose.rotation != s.synced.rotation) {
+        // Code moved the Transform: the body goes there. A kinematic body arrives without a velocity of
+        // its own (use MovePosition for one that pushes along its way).
+        const btTransform target = btTransform(ToBt(pose.rotation), ToBt(pose.position)) * s.comOffset;
+        s.body->setWorldTransform(target);
+        s.body->setInterpolationWorldTransform(target);
+        s.body->activate(true);
+        world_->updateSingleAabb(s.body);
+        s.synced = pose;
+      }
+      s.poseStamp = Transform::ChangeClock();
     }
-    if (pose.position != s.synced.position || pose.rotation != s.synced.rotation) {
-      // Code moved the Transform: the body goes there. A kinematic body arrives without a velocity of
-      // its own (use MovePosition for one that pushes along its way).
-      const btTransform target = btTransform(ToBt(pose.rotation), ToBt(pose.position)) * s.comOffset;
-      s.body->setWorldTransform(target);
-      s.body->setInterpolationWorldTransform(target);
-      s.body->activate(true);
-      world_->updateSingleAabb(s.body);
-      s.synced = pose;
-    }
+    CheckBodyColliders(static_cast<int>(i));
     s.preStepVelocity = rb.isKinematic_ ? Vector3(0.f) : FromBt(s.body->getLinearVelocity());
     s.sleptBefore = s.sleptBefore && s.body->getActivationState() == ISLAND_SLEEPING;
+  }
+}
+
+// Colliders below the body's own object: one moved out from under the body (or under a nearer body)
+// is resolved again; one that moved within it reshapes the body.
+void PhysicsWorld::CheckBodyColliders(int body) {
+  BodySlot& s = bodies_[body];
+  const GameObject& owner = s.component->gameObject();
+  for (int c : s.colliders) {
+    ColliderSlot& cs = colliders_[c];
+    if (cs.pending || cs.object || &cs.component->gameObject() == &owner) continue;
+    std::uint64_t stamp = 0;
+    bool under = false;
+    for (const GameObject* o = &cs.component->gameObject(); o; o = o->Parent()) {
+      if (o == &owner) {
+        under = true;
+        break;
+      }
+      stamp = std::max(stamp, o->transform().ChangeStamp());
+    }
+    if (under && stamp <= cs.poseStamp) continue;
+    cs.poseStamp = Transform::ChangeClock();
+    if (!under || NearestBody(*cs.component) != body) MarkPending(c);
+    else MarkDirty(body);
   }
 }
 
@@ -112,6 +163,9 @@ void PhysicsWorld::SyncOwnObjects(bool triggersOnly) {
       migrating_.emplace_back(object);
       return;
     }
+    const bool relayer = object.Layer() != s.layer;
+    if (!relayer && ChainStamp(s.component->transform()) <= s.poseStamp) return;
+    s.poseStamp = Transform::ChangeClock();
     std::uintptr_t chain = 0;
     const Pose pose = WorldPose(s.component->transform(), nullptr, &chain);
     if (chain != s.chain) {
@@ -119,7 +173,7 @@ void PhysicsWorld::SyncOwnObjects(bool triggersOnly) {
       MarkPending(slot);
       return;
     }
-    if (object.Layer() != s.layer) {
+    if (relayer) {
       s.layer = object.Layer();
       s.movedStep = stepCounter_;
       world_->removeCollisionObject(s.object);
@@ -178,6 +232,7 @@ void PhysicsWorld::WriteBack() {
   for (const Write& w : writes_) {
     BodySlot& s = bodies_[w.body];
     s.synced = WorldPose(s.component->transform(), &s.depth);
+    s.poseStamp = Transform::ChangeClock();
   }
 }
 }  // namespace engine
