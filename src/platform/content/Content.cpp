@@ -28,9 +28,9 @@ Content::Content(Runtime& runtime, std::string root) : runtime_(runtime) {
 
 Content::~Content() = default;
 
-std::optional<fs::path> Content::Resolve(const std::string& name) const {
-  auto refuse = [&](const char* why) -> std::optional<fs::path> {
-    runtime_.log().LogError(fmt::format("content name \"{}\" refused: {}", name, why));
+std::optional<fs::path> Content::Resolve(const std::string& name, std::string* why) const {
+  auto refuse = [&](const char* reason) -> std::optional<fs::path> {
+    if (why) *why = reason;
     return std::nullopt;
   };
   if (root_.empty()) return refuse("no content folder is set");
@@ -51,9 +51,10 @@ std::optional<fs::path> Content::Resolve(const std::string& name) const {
 
 std::optional<Json> Content::ReadJson(const std::string& name, std::vector<ContentError>& errors) const {
   const std::string file = name + ".json";
-  const auto path = Resolve(name);
+  std::string why;
+  const auto path = Resolve(name, &why);
   if (!path) {
-    errors.push_back({file, "", "not a document inside the content folder"});
+    errors.push_back({file, "", "not a document inside the content folder: " + why});
     return std::nullopt;
   }
   JsonDocument::Problem problem;

@@ -36,8 +36,9 @@ class Content {
   bool HasRoot() const { return !root_.empty(); }
   const std::filesystem::path& Root() const { return root_; }
 
-  // The file a document name stands for, or nothing for a name that is unsafe or leaves the folder.
-  std::optional<std::filesystem::path> Resolve(const std::string& name) const;
+  // The file a document name stands for, or nothing (and why) for a name that is unsafe or leaves
+  // the folder.
+  std::optional<std::filesystem::path> Resolve(const std::string& name, std::string* why = nullptr) const;
   std::optional<Json> ReadJson(const std::string& name, std::vector<ContentError>& errors) const;
   bool Exists(const std::string& name) const;
   std::vector<std::string> ReadBuildList(std::vector<ContentError>& errors) const;
