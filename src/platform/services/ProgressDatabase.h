@@ -72,7 +72,7 @@ class ProgressDatabase {
   bool Execute(const char* sql, const std::vector<SqlValue>& params, const std::string& what);
 
  private:
-  enum class Verdict { Ok, Damaged, Unavailable };
+  enum class Verdict { Ok, Damaged, Mismatch, Unavailable };
   struct Check {
     Verdict verdict = Verdict::Ok;
     std::string reason;
@@ -80,9 +80,13 @@ class ProgressDatabase {
 
   void Open();
   bool Connect(std::string& reason);
+  Check FailedAt(int rc, const char* step) const;
   Check Prove();
+  Check ProveWithoutJournal(const Check& withJournal);
   Check Configure();
-  bool MoveAside(std::string& error);
+  bool FreeSetName(const char* label, std::string& base, std::string& error) const;
+  // Renames the -wal, -shm and -journal (and the main file when withMain) to base + suffix.
+  bool MoveSet(const std::string& base, bool withMain, std::string& error);
   void Close();
   sqlite3_stmt* Prepare(const char* sql, const std::vector<SqlValue>& params, int& rc);
   void ReadFailed(const std::string& what, const std::string& reason);
@@ -93,6 +97,9 @@ class ProgressDatabase {
   bool inMemory_ = false;
   std::string path_;
   std::string movedAside_;
+  std::string setAside_;        // where the journals went while the main file was tried alone
+  std::string journalAside_;    // the journals set aside from a main file that passed alone
+  std::string journalFailure_;
   StoreStatus status_ = StoreStatus::Unavailable;
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
