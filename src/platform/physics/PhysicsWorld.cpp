@@ -161,4 +161,5 @@ void PhysicsWorld::Step(float dt) {
   if (events_.empty()) events_.swap(events);
   if (eventContacts_.empty()) eventContacts_.swap(contacts);
 }
+
 }  // namespace engine
