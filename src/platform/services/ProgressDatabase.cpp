@@ -384,4 +384,31 @@ bool ProgressDatabase::Execute(const char* sql, const std::vector<SqlValue>& par
   return false;
 }
 
+int ProgressDatabase::Changes() const {
+  return db_ != nullptr ? sqlite3_changes(db_) : 0;
+}
+
+void ProgressDatabase::ReportOnce(const std::string& id, const std::string& text) {
+  if (reported_.insert("value " + id).second) log_.LogError(text);
+}
+
+bool ProgressDatabase::SetAside(const char* table, const std::string& key, const std::string& why,
+                                std::string& keptAs) {
+  const std::string exists = fmt::format("SELECT 1 FROM {} WHERE key = ?1", table);
+  const std::string move = fmt::format("UPDATE {} SET key = ?2 WHERE key = ?1", table);
+  for (int n = 1; n <= 100000; ++n) {
+    keptAs = fmt::format("{}.kept-{}", key, n);
+    SqlValue unused;
+    const ReadStatus taken = QueryValue(exists.c_str(), {keptAs}, unused, fmt::format("look up '{}'", keptAs));
+    if (taken == ReadStatus::Failed) return false;
+    if (taken == ReadStatus::Found) continue;
+    if (!Execute(move.c_str(), {key, keptAs}, fmt::format("set '{}' aside", key))) return false;
+    log_.LogError(fmt::format("progress store: {} '{}' in {} {}; kept it as '{}' before saving over it", table, key,
+                              path_, why, keptAs));
+    return true;
+  }
+  log_.LogError(fmt::format("progress store: no free key to set '{}' aside; it is not saved over", key));
+  return false;
+}
+
 }  // namespace engine

@@ -70,6 +70,15 @@ class ProgressDatabase {
   ReadStatus QueryValue(const char* sql, const std::vector<SqlValue>& params, SqlValue& out,
                         const std::string& what);
   bool Execute(const char* sql, const std::vector<SqlValue>& params, const std::string& what);
+  // Rows the last successful Execute changed.
+  int Changes() const;
+
+  // Moves the row under `key` of `table` ("prefs" or "saves") to the free key "<key>.kept-<n>", one
+  // transaction, so that what it holds survives a write over `key`. Reports the move (with `why`);
+  // false when the row stays where it is.
+  bool SetAside(const char* table, const std::string& key, const std::string& why, std::string& keptAs);
+  // Reports a problem with one stored value once per session.
+  void ReportOnce(const std::string& id, const std::string& text);
 
  private:
   enum class Verdict { Ok, Damaged, Mismatch, Unavailable };
