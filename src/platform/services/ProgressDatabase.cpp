@@ -77,16 +77,10 @@ void ProgressDatabase::Open() {
     return;
   }
 
-  Check check = Prove();
+  Check check = Examine();
   // A -wal from another database (or a damaged one) makes a sound main file fail its check: try the
   // main file alone before giving it up.
-  if (check.verdict == Verdict::Damaged) check = ProveWithoutJournal(check);
-  if (check.verdict == Verdict::Ok) {
-    int rc = SQLITE_OK;
-    std::string mismatch = ProgressSchema::Mismatch(db_, rc);
-    if (rc != SQLITE_OK) check = FailedAt(rc, "reading the schema");
-    else if (!mismatch.empty()) check = {Verdict::Mismatch, mismatch};
-  }
+  if (check.verdict == Verdict::Damaged || check.verdict == Verdict::Mismatch) check = ExamineWithoutJournal(check);
   if (check.verdict == Verdict::Ok) check = Configure();
   if (check.verdict == Verdict::Ok) {
     status_ = journalAside_.empty() ? StoreStatus::Ready : StoreStatus::RecoveredFromDamage;
@@ -150,8 +144,21 @@ void ProgressDatabase::Open() {
       what, movedAside_));
 }
 
-ProgressDatabase::Check ProgressDatabase::ProveWithoutJournal(const Check& withJournal) {
-  if (inMemory_ || !NameTaken(path_ + "-wal") || sqlite3_db_readonly(db_, "main") == 1) return withJournal;
+ProgressDatabase::Check ProgressDatabase::Examine() {
+  Check check = Prove();
+  if (check.verdict != Verdict::Ok) return check;
+  int rc = SQLITE_OK;
+  const std::string mismatch = ProgressSchema::Mismatch(db_, rc);
+  if (rc != SQLITE_OK) return FailedAt(rc, "reading the schema");
+  if (!mismatch.empty()) return {Verdict::Mismatch, mismatch};
+  return {};
+}
+
+ProgressDatabase::Check ProgressDatabase::ExamineWithoutJournal(const Check& withJournal) {
+  // Only a -wal with frames (past its 32-byte header) can have changed what was read.
+  std::error_code ec;
+  const auto walSize = fs::file_size(path_ + "-wal", ec);
+  if (inMemory_ || ec || walSize <= 32 || sqlite3_db_readonly(db_, "main") == 1) return withJournal;
   Close();
   std::string base, error, reason;
   if (!FreeSetName("damaged", base, error) || !MoveSet(base, false, error)) {
@@ -160,9 +167,10 @@ ProgressDatabase::Check ProgressDatabase::ProveWithoutJournal(const Check& withJ
   }
   setAside_ = base;
   if (!Connect(reason)) return {Verdict::Unavailable, reason};
-  Check alone = Prove();
+  Check alone = Examine();
   if (alone.verdict != Verdict::Ok)
-    return {Verdict::Damaged, fmt::format("{}; without its -wal: {}", withJournal.reason, alone.reason)};
+    return {alone.verdict == Verdict::Unavailable ? Verdict::Unavailable : withJournal.verdict,
+            fmt::format("{}; without its -wal: {}", withJournal.reason, alone.reason)};
   journalAside_ = base;
   journalFailure_ = withJournal.reason;
   setAside_.clear();
