@@ -63,7 +63,7 @@ void ProgressDatabase::Open() {
     const fs::path dir = fs::path(path_).parent_path();
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir)) {
+    if (ec || !fs::is_directory(dir, ec)) {
       log_.LogError(
           fmt::format("progress store: cannot use data directory {}: {}; progress will not be saved",
                       dir.string(), ec ? ec.message() : "not a directory"));
