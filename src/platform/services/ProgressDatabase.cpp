@@ -21,10 +21,6 @@ bool IsDamage(int rc) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-int RunToEnd(sqlite3* db, const char* sql, std::vector<std::string>* rows = nullptr) {
-  return ProgressSchema::RunToEnd(db, sql, rows);
-}
-
 // A file name is taken unless it surely does not exist: moving a damaged set must never overwrite.
 bool NameTaken(const std::string& path) {
   std::error_code ec;
@@ -34,7 +30,6 @@ bool NameTaken(const std::string& path) {
 }
 
 constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
-
 
 }  // namespace
 
@@ -94,10 +89,11 @@ void ProgressDatabase::Open() {
   }
   if (check.verdict == Verdict::Unavailable) {
     // The connection stays: reads answer from the file while SQLite can read it.
-    log_.LogError(
-        fmt::format("progress store: cannot use {}: {}; the file is left untouched and progress will "
-                    "not be saved this session",
-                    path_, check.reason));
+    log_.LogError(fmt::format(
+        "progress store: cannot use {}: {}; the file is left untouched{} and progress will not be saved this session",
+        path_, check.reason,
+        setAside_.empty() ? "" : fmt::format(" (its -wal and -shm, which failed the check, are at {}-wal and {}-shm)",
+                                             setAside_, setAside_)));
     return;
   }
 
@@ -198,10 +194,10 @@ ProgressDatabase::Check ProgressDatabase::FailedAt(int rc, const char* step) con
 
 ProgressDatabase::Check ProgressDatabase::Prove() {
   // Opening proves nothing: garbage opens fine and fails at the first read.
-  int rc = RunToEnd(db_, "SELECT count(*) FROM sqlite_schema");
+  int rc = ProgressSchema::RunToEnd(db_, "SELECT count(*) FROM sqlite_schema");
   if (rc != SQLITE_OK) return FailedAt(rc, "reading the schema");
   std::vector<std::string> rows;
-  rc = RunToEnd(db_, "PRAGMA quick_check", &rows);
+  rc = ProgressSchema::RunToEnd(db_, "PRAGMA quick_check", &rows);
   if (rc != SQLITE_OK) return FailedAt(rc, "quick_check");
   if (rows.size() != 1 || rows[0] != "ok") {
     // A row may itself hold several lines; the report is one.
@@ -216,12 +212,12 @@ ProgressDatabase::Check ProgressDatabase::Configure() {
   if (sqlite3_db_readonly(db_, "main") == 1) return {Verdict::Unavailable, "the file can only be read"};
   if (!inMemory_) {
     std::vector<std::string> mode;
-    int rc = RunToEnd(db_, "PRAGMA journal_mode=WAL", &mode);
+    int rc = ProgressSchema::RunToEnd(db_, "PRAGMA journal_mode=WAL", &mode);
     if (rc != SQLITE_OK) return FailedAt(rc, "switching to WAL");
     if (mode.empty() || mode[0] != "wal")
       log_.LogWarning(fmt::format("progress store: {} stays in journal mode '{}' instead of WAL", path_,
                                   mode.empty() ? "?" : mode[0]));
-    rc = RunToEnd(db_, "PRAGMA synchronous=FULL");
+    rc = ProgressSchema::RunToEnd(db_, "PRAGMA synchronous=FULL");
     if (rc != SQLITE_OK) return FailedAt(rc, "setting synchronous=FULL");
   }
   // Create only what is missing, so opening an existing file needs no write lock.
@@ -378,7 +374,7 @@ bool ProgressDatabase::Execute(const char* sql, const std::vector<SqlValue>& par
   const std::string reason = ErrorText(rc);
   if (statement != nullptr) sqlite3_reset(statement);
   // An auto-committed statement rolls itself back; make sure no transaction is left open regardless.
-  if (sqlite3_get_autocommit(db_) == 0) RunToEnd(db_, "ROLLBACK");
+  if (sqlite3_get_autocommit(db_) == 0) ProgressSchema::RunToEnd(db_, "ROLLBACK");
   // Writing on into a damaged file could only spread the damage; other failures (full, locked,
   // read-only, I/O) leave the file as it was, and a later write may succeed.
   if (IsDamage(rc)) {
