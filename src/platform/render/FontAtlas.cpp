@@ -64,8 +64,9 @@ bool FontAtlas::Build(const unsigned char* ttf, int pixelSize) {
       Glyph g;
       g.min = {p.xoff, -p.yoff2};
       g.max = {p.xoff2, -p.yoff};
-      g.uvMin = {p.x0 * inv, p.y0 * inv};
-      g.uvMax = {p.x1 * inv, p.y1 * inv};
+      // The bitmap's rows run downwards: a glyph's bottom edge is its larger v.
+      g.uvMin = {p.x0 * inv, p.y1 * inv};
+      g.uvMax = {p.x1 * inv, p.y0 * inv};
       g.advance = p.xadvance;
       glyphs_.emplace(kRanges[i].first + static_cast<char32_t>(k), g);
     }

@@ -16,7 +16,7 @@ class FontAtlas {
  public:
   struct Glyph {
     Vector2 min{0.f}, max{0.f};      // box relative to the pen on the baseline, pixels, y up
-    Vector2 uvMin{0.f}, uvMax{0.f};  // in the bitmap, v down
+    Vector2 uvMin{0.f}, uvMax{0.f};  // in the bitmap at the box's bottom left and top right
     float advance = 0.f;
   };
   struct PlacedGlyph {

@@ -14,7 +14,7 @@ namespace engine::gl {
 #define GRENADIER_GL_FUNCTIONS(X)                                                                        \
   X(GETSTRING, GetString) X(GETERROR, GetError) X(VIEWPORT, Viewport) X(CLEARCOLOR, ClearColor)          \
   X(CLEAR, Clear) X(ENABLE, Enable) X(DISABLE, Disable) X(BLENDFUNCSEPARATE, BlendFuncSeparate)          \
-  X(DEPTHMASK, DepthMask) X(DEPTHFUNC, DepthFunc) X(CULLFACE, CullFace) X(CREATESHADER, CreateShader)    \
+  X(DEPTHMASK, DepthMask) X(DEPTHFUNC, DepthFunc) X(CULLFACE, CullFace) X(FRONTFACE, FrontFace) X(CREATESHADER, CreateShader)    \
   X(SHADERSOURCE, ShaderSource) X(COMPILESHADER, CompileShader) X(GETSHADERIV, GetShaderiv)               \
   X(GETSHADERINFOLOG, GetShaderInfoLog) X(CREATEPROGRAM, CreateProgram) X(ATTACHSHADER, AttachShader)    \
   X(LINKPROGRAM, LinkProgram) X(GETPROGRAMIV, GetProgramiv) X(GETPROGRAMINFOLOG, GetProgramInfoLog)       \

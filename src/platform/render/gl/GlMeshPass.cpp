@@ -106,6 +106,9 @@ void MeshPass::Draw(const SceneDrawList& scene, const std::vector<MeshDraw>& dra
   api_.Enable(GL_DEPTH_TEST);
   api_.DepthFunc(GL_LEQUAL);
   api_.Enable(GL_CULL_FACE);
+  // The scene's frame is left-handed (z forward), the clip space right-handed: the view matrix
+  // mirrors, so faces wound counter-clockwise in the scene arrive clockwise.
+  api_.FrontFace(GL_CW);
   if (transparent) {
     // Sorted far to near: consecutive runs of one shape share a call, the order is kept.
     SetFrameUniforms(scene, viewport, false);
