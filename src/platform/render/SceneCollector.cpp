@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -152,9 +153,12 @@ void AddParticles(Frame& f, const ParticleSystem& system) {
 
 void AddShadow(Frame& f, const GameObject& object, float radius) {
   const Vector3 at = object.transform().Position();
-  const std::uint32_t mask = ~(1u << static_cast<unsigned>(object.Layer()));
-  const auto hit = f.runtime.physics().Raycast(at + Vector3(0.f, 0.5f, 0.f), Vector3(0.f, -1.f, 0.f), 20.f, mask,
-                                               QueryTriggerInteraction::Ignore);
+  // The nearest solid surface below that is not the character itself.
+  std::optional<RaycastHit> hit;
+  for (const RaycastHit& h : f.runtime.physics().RaycastAll(at + Vector3(0.f, 0.5f, 0.f), Vector3(0.f, -1.f, 0.f), 20.f,
+                                                             kAllLayers, QueryTriggerInteraction::Ignore))
+    if (h.collider && !h.collider->transform().IsChildOf(object.transform()) && (!hit || h.distance < hit->distance))
+      hit = h;
   if (!hit) return;
   const float height = std::max(0.f, at.y - hit->point.y);
   const float fade = std::clamp(1.f - height / 6.f, 0.f, 1.f);
