@@ -44,8 +44,11 @@ bool FontAtlas::Build(const unsigned char* ttf, int pixelSize) {
     range.chardata_for_range = packed[i].data();
     ranges.push_back(range);
   }
-  // Grow the bitmap until everything fits.
-  for (size_ = 256; size_ <= 4096; size_ *= 2) {
+  // Grow the bitmap until everything fits, from a guess of about 200 glyphs of 0.7 em squared.
+  size_ = 64;
+  while (size_ < 4096 && static_cast<float>(size_) * static_cast<float>(size_) < 200.f * 0.5f * pixelSize_ * pixelSize_)
+    size_ *= 2;
+  for (; size_ <= 4096; size_ *= 2) {
     bitmap_.assign(static_cast<size_t>(size_) * static_cast<size_t>(size_), 0);
     stbtt_pack_context pack;
     if (!stbtt_PackBegin(&pack, bitmap_.data(), size_, size_, 0, 1, nullptr)) return false;
