@@ -56,10 +56,11 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& error)
   return window;
 }
 
+// The video subsystem stays up once started: shutting it down unloads the GL driver, and a driver
+// loaded again in the same process (a second window, the tests) gains nothing from it.
 Window::~Window() {
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void Window::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }

@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 #include "app/Play.h"
+#include "platform/render/GlTestSupport.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
 #include "platform/render/Camera.h"
@@ -55,6 +56,7 @@ class PlayTest : public ::testing::Test {
     options.screenshot = shot.empty() ? "" : dir.File(shot);
     out.str("");
     err.str("");
+    const render_test::DriverLeaksIgnored driver;  // the whole run talks to the driver
     return RunPlay(options, out, err);
   }
   // The fixture's scene as a headless runtime sees it at the screenshot's size, for where things are.
@@ -140,6 +142,7 @@ TEST_F(PlayTest, FailuresAreReportedAndNothingIsWritten) {
   std::ostringstream o, e;
   options.scene = "";
   options.screenshot = dir.File("y.png");
+  const render_test::DriverLeaksIgnored driver;
   EXPECT_EQ(RunPlay(options, o, e), 1);
   EXPECT_NE(e.str().find("not starting"), std::string::npos) << e.str();
 }

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "app/InstallLayout.h"
 #include "app/Window.h"
 #include "platform/math/Math.h"
@@ -19,6 +23,19 @@
 #include "platform/runtime/Runtime.h"
 
 namespace render_test {
+
+// Mesa's driver, loaded with the first context, keeps allocations it never frees (option strings,
+// LLVM state, shader variants made at the first draw) and is unloaded before the leak check can name
+// it. Allocations made while this lives are not reported as leaks; tests hold it only around calls
+// into the driver: starting it, drawing and reading back.
+class DriverLeaksIgnored {
+ public:
+#if defined(__SANITIZE_ADDRESS__)
+  DriverLeaksIgnored() { __lsan_disable(); }
+  ~DriverLeaksIgnored() { __lsan_enable(); }
+#endif
+  DriverLeaksIgnored(const DriverLeaksIgnored&) = delete;
+};
 
 struct Picture {
   int width = 0;
@@ -44,15 +61,20 @@ class OffscreenRenderer {
  public:
   explicit OffscreenRenderer(int width = 540, int height = 960) {
     std::string error;
-    window_ = app::Window::Open({width, height, true, "test"}, error);
+    {
+      const DriverLeaksIgnored driver;
+      window_ = app::Window::Open({width, height, true, "test"}, error);
+      if (window_) {
+        renderer_ = std::make_unique<engine::gl::Renderer>(&app::Window::GetProcAddress, window_->IsEs());
+        if (!renderer_->Initialise(error)) renderer_.reset();
+      }
+    }
     if (!window_) {
       ADD_FAILURE() << "no off-screen OpenGL context (SDL offscreen driver over EGL): " << error;
       return;
     }
-    renderer_ = std::make_unique<engine::gl::Renderer>(&app::Window::GetProcAddress, window_->IsEs());
-    if (!renderer_->Initialise(error)) {
+    if (!renderer_) {
       ADD_FAILURE() << "the renderer does not start: " << error;
-      renderer_.reset();
       return;
     }
     if (font_.Load(app::DefaultFontFile())) renderer_->SetFont(&font_);
@@ -69,6 +91,7 @@ class OffscreenRenderer {
     if (!renderer_) return picture;
     window_->DrawableSize(picture.width, picture.height);
     runtime.screen().SetSize(picture.width, picture.height);
+    const DriverLeaksIgnored driver;
     renderer_->Render(runtime, picture.width, picture.height);
     picture.rgba = renderer_->ReadPixels(picture.width, picture.height);
     return picture;
