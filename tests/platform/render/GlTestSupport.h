@@ -30,10 +30,16 @@ namespace render_test {
 // into the driver: starting it, drawing and reading back.
 class DriverLeaksIgnored {
  public:
+  DriverLeaksIgnored() {
 #if defined(__SANITIZE_ADDRESS__)
-  DriverLeaksIgnored() { __lsan_disable(); }
-  ~DriverLeaksIgnored() { __lsan_enable(); }
+    __lsan_disable();
 #endif
+  }
+  ~DriverLeaksIgnored() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+  }
   DriverLeaksIgnored(const DriverLeaksIgnored&) = delete;
 };
 
