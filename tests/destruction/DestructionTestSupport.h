@@ -23,7 +23,7 @@ namespace destruction_test {
 
 inline engine::RuntimeOptions TownOptions() {
   engine::RuntimeOptions options;
-  options.contentDir = std::string(GRENADIER_FIXTURES_DIR) + "/destruction";
+  options.contentDir = GRENADIER_FIXTURES_DIR "/destruction";
   return options;
 }
 

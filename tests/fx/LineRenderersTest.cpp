@@ -164,7 +164,7 @@ TEST(LineRendererDottedLIneTest, CopiesThePointsAndTilesByTheFirstSegmentsWholeL
 
 TEST(LineDrawTest, EachPressStartsANewColouredLineAndHoldingAddsPointsAtDepthTen) {
   engine::RuntimeOptions options;
-  options.contentDir = std::string(GRENADIER_FIXTURES_DIR) + "/destruction";
+  options.contentDir = GRENADIER_FIXTURES_DIR "/destruction";
   engine::Runtime runtime(options);
   auto& camera = runtime.CreateGameObject("Main Camera").AddComponent<engine::Camera>();
   std::vector<engine::ContentError> errors;
