@@ -289,6 +289,9 @@ struct BareScene {
   }
 
   explicit BareScene(Variant variant) {
+    // As a careful Bullet user sets it up: boxes of still objects are not recomputed every step, and
+    // triggers sleep until moved.
+    world.setForceUpdateAllAabbs(false);
     const int world_ = Bit(kWorld), debrisBit = Bit(kDebris), player_ = Bit(kPlayer);
     Body(&groundShape, 0.f, btVector3(0, -0.5f, 0), world_, debrisBit, false);
     const std::vector<Site> sites = Sites();
@@ -311,6 +314,7 @@ struct BareScene {
       trigger->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, 1.f, at.z)));
       trigger->setUserPointer(reinterpret_cast<void*>(static_cast<std::intptr_t>(enemies.size() + 1)));
       world.addCollisionObject(trigger.get(), Bit(kArea), player_);
+      trigger->setActivationState(ISLAND_SLEEPING);
       enemies.push_back({body, trigger.get(), {}});
       objects.push_back(std::move(trigger));
     }

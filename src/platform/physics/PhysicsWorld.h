@@ -127,6 +127,7 @@ class PhysicsWorld {
     int direct = -1;             // the collider whose shape the body uses as it is
     bool dirty = false;
     bool built = false;  // its shape was built once
+    bool belowColliders = false;  // some of its shape's colliders sit on objects below its own
     btTransform comOffset = btTransform::getIdentity();  // body frame within the Transform's frame
     Pose synced;
     std::uint64_t poseStamp = 0;  // Transform change clock when its pose was last read

@@ -262,10 +262,12 @@ void PhysicsWorld::RebuildBody(int slot) {
     float volume;
   };
   std::vector<Child> children;
+  s.belowColliders = false;
   for (int c : s.colliders) {
     ColliderSlot& cs = colliders_[c];
     cs.child = -1;
     if (cs.trigger) continue;
+    s.belowColliders = s.belowColliders || &cs.component->gameObject() != &rb.gameObject();
     const Pose cp = WorldPose(cs.component->transform());
     cs.poseStamp = Transform::ChangeClock();
     if (cp.scale != cs.builtScale) Rescale(cs, cp.scale);

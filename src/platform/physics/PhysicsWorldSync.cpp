@@ -126,7 +126,7 @@ void PhysicsWorld::SyncBodies() {
       }
       s.poseStamp = Transform::ChangeClock();
     }
-    CheckBodyColliders(static_cast<int>(i));
+    if (s.belowColliders) CheckBodyColliders(static_cast<int>(i));
     s.preStepVelocity = rb.isKinematic_ ? Vector3(0.f) : FromBt(s.body->getLinearVelocity());
     s.sleptBefore = s.sleptBefore && s.body->getActivationState() == ISLAND_SLEEPING;
   }
