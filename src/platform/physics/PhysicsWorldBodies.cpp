@@ -196,6 +196,11 @@ void PhysicsWorld::Detach(int slot) {
     delete s.object;
     s.object = nullptr;
     if (s.trigger) triggers_.erase(std::remove(triggers_.begin(), triggers_.end(), slot), triggers_.end());
+    // Swap-remove: the order of the own-object list carries no meaning.
+    colliders_[ownObjects_.back()].ownIndex = s.ownIndex;
+    ownObjects_[static_cast<size_t>(s.ownIndex)] = ownObjects_.back();
+    ownObjects_.pop_back();
+    s.ownIndex = -1;
   }
   if (s.body >= 0) {
     BodySlot& b = bodies_[s.body];
@@ -244,6 +249,8 @@ void PhysicsWorld::Resolve(int slot) {
   // Asleep: nothing wakes it but code moving it, and the step does not refresh its box.
   s.object->setActivationState(ISLAND_SLEEPING);
   if (s.trigger) triggers_.push_back(slot);
+  s.ownIndex = static_cast<int>(ownObjects_.size());
+  ownObjects_.push_back(slot);
 }
 
 void PhysicsWorld::RebuildBody(int slot) {
