@@ -137,6 +137,7 @@ class PhysicsWorld {
     bool dirty = false;
     bool built = false;   // its shape was built once
     bool nested = false;  // under another body: written back after it
+    bool inWorld = false;  // added to the Bullet world (at its first build)
     Vector3 preStepVelocity{0.f};
 
     std::unique_ptr<btCompoundShape> compound;
@@ -201,6 +202,7 @@ class PhysicsWorld {
   void PlaceOwnObject(ColliderSlot& slot, const Pose& pose);
   void AddObject(btCollisionObject* object, int layer);
   void AddBodyToWorld(BodySlot& slot);
+  void RemoveBodyFromWorld(BodySlot& slot);
   void ApplySettings(BodySlot& slot, bool inWorld);
   int NearestBody(const Collider& collider) const;
   void UpdateGlobals();
@@ -248,6 +250,7 @@ class PhysicsWorld {
 
   std::vector<ColliderSlot> colliders_;
   std::vector<BodySlot> bodies_;
+  std::vector<char> dynamic_;  // per body slot, packed: a dynamic body, whose pose the step writes back
   std::vector<JointSlot> joints_;
   int freeCollider_ = -1, freeBody_ = -1, freeJoint_ = -1;
   bool jointsDirty_ = false;

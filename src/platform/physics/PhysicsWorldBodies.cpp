@@ -131,7 +131,14 @@ void PhysicsWorld::AddObject(btCollisionObject* object, int layer) {
   world_->addCollisionObject(object, Group(layer), static_cast<int>(runtime().physicsSettings().CollisionMask(layer)));
 }
 
+void PhysicsWorld::RemoveBodyFromWorld(BodySlot& s) {
+  if (!s.inWorld) return;
+  world_->removeRigidBody(s.body);
+  s.inWorld = false;
+}
+
 void PhysicsWorld::AddBodyToWorld(BodySlot& s) {
+  s.inWorld = true;
   s.movedStep = ChangeStep();
   s.layer = s.component->gameObject().Layer();
   world_->addRigidBody(s.body, Group(s.layer), static_cast<int>(runtime().physicsSettings().CollisionMask(s.layer)));
@@ -140,7 +147,9 @@ void PhysicsWorld::AddBodyToWorld(BodySlot& s) {
 void PhysicsWorld::ApplySettings(BodySlot& s, bool inWorld) {
   const Rigidbody& rb = *s.component;
   btRigidBody* b = s.body;
-  if (inWorld) world_->removeRigidBody(b);
+  dynamic_[static_cast<size_t>(&s - bodies_.data())] = !rb.isKinematic_;
+  inWorld = inWorld && s.inWorld;
+  RemoveBodyFromWorld(s);
   btVector3 inertia(0, 0, 0);
   int flags = b->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
   if (rb.isKinematic_) {
@@ -315,7 +324,7 @@ void PhysicsWorld::RebuildBody(int slot) {
 
   // Joint frames are relative to the body frame, which moves with the centre of mass.
   DropJointsOf(slot);
-  world_->removeRigidBody(s.body);
+  RemoveBodyFromWorld(s);
   s.body->setCollisionShape(shape);
   s.comOffset = com;
   const btTransform bodyWorld = btTransform(ToBt(bp.rotation), ToBt(bp.position)) * com;

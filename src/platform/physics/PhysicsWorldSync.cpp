@@ -77,8 +77,8 @@ void PhysicsWorld::SyncBodies() {
       migrating_.emplace_back(object);
       continue;
     }
-    if (object.Layer() != s.layer) {
-      world_->removeRigidBody(s.body);
+    if (object.Layer() != s.layer && s.inWorld) {
+      RemoveBodyFromWorld(s);
       AddBodyToWorld(s);
       s.sleptBefore = false;
     }
@@ -221,8 +221,9 @@ void PhysicsWorld::Migrate() {
 void PhysicsWorld::WriteBack() {
   writes_.clear();
   for (size_t i = 0; i < bodies_.size(); ++i) {
+    if (!dynamic_[i]) continue;
     const BodySlot& s = bodies_[i];
-    if (!s.component || s.body->isStaticOrKinematicObject() || !s.body->isActive()) continue;
+    if (!s.body->isActive()) continue;
     btTransform t = s.body->getWorldTransform();
     t.setOrigin(t.getOrigin() - t.getBasis() * s.comOffset.getOrigin());
     writes_.push_back({s.depth, static_cast<int>(i), FromBt(t.getOrigin()), FromBt(t.getRotation())});
