@@ -26,7 +26,11 @@ Content::Content(Runtime& runtime, std::string root) : runtime_(runtime) {
   if (!ec) root_ = canonical;
 }
 
-Content::~Content() = default;
+Content::~Content() {
+  // The templates it read go with it (a Runtime's own Content outlives every scene: they are gone).
+  for (auto& [name, root] : templates_)
+    if (GameObject* object = root.Get()) runtime_.DestroyNow(*object);
+}
 
 std::optional<fs::path> Content::Resolve(const std::string& name, std::string* why) const {
   auto refuse = [&](const char* reason) -> std::optional<fs::path> {

@@ -31,6 +31,7 @@ class Content {
   static constexpr int kMaxChain = 24;
 
   Content(Runtime& runtime, std::string root);
+  // Destroys the templates it loaded that are still alive.
   ~Content();
 
   bool HasRoot() const { return !root_.empty(); }
