@@ -34,6 +34,9 @@ struct Pose {
   Vector3 scale{1.f};
 };
 Pose WorldPose(const Transform& transform, int* depth = nullptr, std::uintptr_t* chain = nullptr);
+// The newest Transform change stamp on the way to the root: unchanged means the world pose and the
+// chain of parents are as they were when it was noted.
+std::uint64_t ChainStamp(const Transform& transform);
 // Sets a Transform's local pose so that its world position and rotation become the given ones.
 void SetWorldPose(Transform& transform, const Vector3& position, const Quaternion& rotation);
 
@@ -81,7 +84,7 @@ class PhysicsWorld {
   void RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, std::uint32_t layerMask,
                   bool triggers, std::vector<RaycastHit>& out);
   void OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask, bool triggers,
-                     std::vector<Collider*>& out);
+                     std::vector<Ref<Collider>>& out);
 
   // Counts for tests and benchmarks.
   int BodyCount() const { return bodyCount_; }
@@ -92,6 +95,8 @@ class PhysicsWorld {
   int ColliderOfObject(const btCollisionObject* object, int childIndex) const;
   bool QueryMayMatch(const btCollisionObject* object, std::uint32_t layerMask, bool triggers) const;
   bool QueryMatches(int colliderSlot, std::uint32_t layerMask, bool triggers) const;
+  // The broadphase filter's question for a pair with a trigger on one side at least.
+  bool TriggerPairAllowed(const btCollisionObject* a, const btCollisionObject* b) const;
 
  private:
   struct ColliderSlot {
@@ -110,6 +115,7 @@ class PhysicsWorld {
     std::uintptr_t chain = 0;  // ancestors when placed; a change means it was re-parented
     std::uint32_t stamp = 0;   // de-duplication within one query
     std::uint32_t movedStep = 0;  // the step at which its own object was last placed or rebuilt
+    std::uint64_t poseStamp = 0;  // Transform change clock when its pose was last read
     int nextFree = -1;
   };
   struct BodySlot {
@@ -120,8 +126,10 @@ class PhysicsWorld {
     std::vector<int> children;   // collider slots in the order of the body's compound children
     int direct = -1;             // the collider whose shape the body uses as it is
     bool dirty = false;
+    bool built = false;  // its shape was built once
     btTransform comOffset = btTransform::getIdentity();  // body frame within the Transform's frame
     Pose synced;
+    std::uint64_t poseStamp = 0;  // Transform change clock when its pose was last read
     Vector3 builtScale{1.f};
     int layer = 0;
     int depth = 0;
@@ -129,6 +137,7 @@ class PhysicsWorld {
     float boundingRadius = 0.5f;
     Vector3 preStepVelocity{0.f};
     bool sleptBefore = false;  // asleep and untouched when the step began
+    std::uint32_t movedStep = 0;  // the step that first sees it added, rebuilt or moved by code
     bool hasMovePosition = false, hasMoveRotation = false;
     Vector3 movePosition{0.f};
     Quaternion moveRotation{1.f, 0.f, 0.f, 0.f};
@@ -189,6 +198,7 @@ class PhysicsWorld {
   int NearestBody(const Collider& collider) const;
   void UpdateGlobals();
   void SyncBodies();
+  void CheckBodyColliders(int body);
   void SyncOwnObjects(bool triggersOnly);
   void WriteBack();
   void CollectTriggerEvents();
@@ -199,11 +209,16 @@ class PhysicsWorld {
   void DeliverCollision(const Ref<Collider>& self, const Ref<Rigidbody>& selfBody, const Ref<Collider>& other,
                         const Collision& collision);
   bool TriggerMayPair(int trigger, const btCollisionObject* object) const;
+  // The collider slot of a trigger with its own object, or -1.
+  int TriggerOf(const btCollisionObject* object) const;
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
   // Neither moved nor changed since the last step, so its trigger contacts are as they were.
   bool Stationary(const btCollisionObject* object) const;
   void CarryOver(int trigger, const btCollisionObject* object);
   void AddTriggerContact(int trigger, int other);
   bool InThisWorld(const Scene& scene) const;
+  // The step that first sees a change made now: this one during a step, else the next.
+  std::uint32_t ChangeStep() const { return stepping_ ? stepCounter_ : stepCounter_ + 1; }
   int LayerOf(int colliderSlot) const;
   void Migrate();
   static std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
