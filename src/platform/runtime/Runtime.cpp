@@ -363,8 +363,9 @@ void Runtime::Initialise(GameObject& root) {
 
 void Runtime::Join(Component& component) {
   component.awake_ = true;
+  const unsigned hooks = component.FrameHooksUsed();
   for (int list = 0; list < kFrameHookLists; ++list)
-    if (component.UsesFrameHook(kListHooks[list])) {
+    if (hooks & unsigned(kListHooks[list])) {
       component.frameSlots_[list] = frameLists_[list].size();
       frameLists_[list].push_back(&component);
     }
@@ -383,14 +384,17 @@ void Runtime::SyncEnabled(Component& component) {
 }
 
 void Runtime::Wake(GameObject& object) {
-  for (const Ref<Component>& ref : ComponentRefs(object)) {
-    Component* c = ref.Get();
-    if (!c || !object.activeInHierarchy_ || !object.CanWake()) continue;
-    if (!c->awake_) {
-      Join(*c);
-      Call(*c, &Component::Awake, "Awake");
+  // Hooks may unload the object's scene: it is re-checked by Ref, its components re-read by index.
+  const Ref<GameObject> self(object);
+  for (size_t i = 0; self && i < object.components_.size(); ++i) {
+    if (!object.activeInHierarchy_ || !object.CanWake()) return;
+    Component& c = *object.components_[i];
+    const Ref<Component> ref(c);
+    if (!c.awake_) {
+      Join(c);
+      Call(c, &Component::Awake, "Awake");
     }
-    if (ref) SyncEnabled(*c);
+    if (ref) SyncEnabled(c);
   }
 }
 
@@ -484,19 +488,18 @@ void Runtime::DestroyNow(GameObject& object) {
     o->destroyPending_ = true;
     tree.emplace_back(o);
   }
+  // Hooks cannot free or restructure the fixed tree, so its objects are re-checked by Ref and their
+  // component lists re-read by index after every call.
   for (const Ref<GameObject>& o : tree)
-    if (o)
-      for (const Ref<Component>& c : ComponentRefs(*o))
-        if (c) SyncEnabled(*c);
+    for (size_t i = 0; o && i < o->components_.size(); ++i) SyncEnabled(*o->components_[i]);
   for (const Ref<GameObject>& o : tree)
-    if (o)
-      for (const Ref<Component>& ref : ComponentRefs(*o)) {
-        Component* c = ref.Get();
-        if (c && c->awake_ && !c->destroyed_) {
-          c->destroyed_ = true;
-          Call(*c, &Component::OnDestroy, "OnDestroy");
-        }
+    for (size_t i = 0; o && i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (c.awake_ && !c.destroyed_) {
+        c.destroyed_ = true;
+        Call(c, &Component::OnDestroy, "OnDestroy");
       }
+    }
   if (!tree.front()) return;
   for (const Ref<GameObject>& o : tree)
     if (o)
