@@ -61,24 +61,22 @@ PhysicsWorld::~PhysicsWorld() {
     j.component->world_ = nullptr;
     j.component->slot_ = -1;
   }
+  // The world lets go of what is still in it (removing bodies one by one costs a search each), then
+  // the objects go.
+  world_.reset();
   for (ColliderSlot& s : colliders_) {
     if (!s.component) continue;
-    if (s.object) {
-      world_->removeCollisionObject(s.object);
-      delete s.object;
-    }
+    if (s.object) s.object->~btCollisionObject();
     delete s.shape;
     s.component->world_ = nullptr;
     s.component->slot_ = -1;
   }
   for (BodySlot& b : bodies_) {
     if (!b.component) continue;
-    world_->removeRigidBody(b.body);
-    delete b.body;
+    b.body->~btRigidBody();
     b.component->world_ = nullptr;
     b.component->slot_ = -1;
   }
-  world_.reset();
   filter_.reset();
   solver_.reset();
   broadphase_.reset();
@@ -114,7 +112,8 @@ void PhysicsWorld::UpdateGlobals() {
   // Existing pairs are not filtered again; re-adding every object makes the new matrix apply to all.
   for (BodySlot& b : bodies_)
     if (b.component) {
-      world_->removeRigidBody(b.body);
+      if (!b.inWorld) continue;
+      RemoveBodyFromWorld(b);
       AddBodyToWorld(b);
     }
   for (ColliderSlot& c : colliders_)
@@ -142,8 +141,10 @@ void PhysicsWorld::Step(float dt) {
 
   if (dt > 0.f) world_->stepSimulation(dt, 0, dt);
   WriteBack();
+  // Triggers riding bodies follow them; no second box update for the bodies: the step's own boxes
+  // already span each moving body from its old pose to its predicted one, so the pair cache holds
+  // every trigger candidate, and the trigger tests and queries read the exact poses.
   SyncOwnObjects(true);
-  world_->updateAabbs();
 
   events_.clear();
   eventContacts_.clear();
@@ -161,4 +162,5 @@ void PhysicsWorld::Step(float dt) {
   if (events_.empty()) events_.swap(events);
   if (eventContacts_.empty()) eventContacts_.swap(contacts);
 }
+
 }  // namespace engine

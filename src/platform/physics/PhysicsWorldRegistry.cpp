@@ -4,6 +4,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
@@ -34,9 +35,11 @@ int PhysicsWorld::AllocBody() {
     const int slot = freeBody_;
     freeBody_ = bodies_[slot].nextFree;
     bodies_[slot] = BodySlot{};
+    dynamic_[static_cast<size_t>(slot)] = 0;
     return slot;
   }
   bodies_.emplace_back();
+  dynamic_.push_back(0);
   return static_cast<int>(bodies_.size()) - 1;
 }
 
@@ -132,7 +135,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   ++bodyCount_;
 
   btRigidBody::btRigidBodyConstructionInfo info(1.f, nullptr, &emptyShape_, btVector3(0.1f, 0.1f, 0.1f));
-  s.body = new btRigidBody(info);
+  s.body = new (bodyPool_.Allocate()) btRigidBody(info);
   s.body->setUserIndex(slot);
   s.body->setUserIndex2(kBody);
   const Pose pose = WorldPose(rb.transform(), &s.depth);
@@ -148,7 +151,8 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   if (rb.pendingForce_ != Vector3(0.f)) s.body->applyCentralForce(ToBt(rb.pendingForce_));
   if (rb.pendingTorque_ != Vector3(0.f)) s.body->applyTorque(ToBt(rb.pendingTorque_));
   rb.pendingForce_ = rb.pendingTorque_ = Vector3(0.f);
-  AddBodyToWorld(s);
+  // It joins the Bullet world at its first build (it is dirty now): removing a body from the world
+  // searches Bullet's body list, so a level of thousands would otherwise load in quadratic time.
   if (rb.sleeping_ && !rb.isKinematic_) s.body->forceActivationState(ISLAND_SLEEPING);
 
   for (GameObject* o = rb.gameObject().Parent(); o; o = o->Parent())
@@ -171,16 +175,18 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
   rb.angularVelocity_ = FromBt(s.body->getAngularVelocity());
   rb.sleeping_ = s.body->getActivationState() == ISLAND_SLEEPING;
   DropJointsOf(slot);
-  world_->removeRigidBody(s.body);
+  RemoveBodyFromWorld(s);
   for (int c : s.colliders) {
     ColliderSlot& cs = colliders_[c];
     cs.body = -1;
     cs.child = -1;
     MarkPending(c);
   }
-  delete s.body;
+  s.body->~btRigidBody();
+  bodyPool_.Free(s.body);
   if (s.nested) --nestedCount_;
   s = BodySlot{};
+  dynamic_[static_cast<size_t>(slot)] = 0;
   s.nextFree = freeBody_;
   freeBody_ = slot;
   --bodyCount_;
@@ -241,4 +247,5 @@ int PhysicsWorld::ColliderOfObject(const btCollisionObject* object, int childInd
     default: return -1;
   }
 }
+
 }  // namespace engine
