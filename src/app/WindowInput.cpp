@@ -12,6 +12,8 @@
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/services/SocialSdk.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 
 namespace app {
 
@@ -157,6 +159,15 @@ void WindowInput::StickGeometry(Vector2& origin, float& radius) const {
     stack.pop_back();
     if (!object->ActiveInHierarchy()) continue;
     if (const auto* joystick = object->GetComponent<engine::Joystick>(); joystick && joystick->Enabled()) {
+      // On a canvas: the middle of its rectangle, its radius in canvas units.
+      const auto* rect = dynamic_cast<const engine::RectTransform*>(&object->transform());
+      if (const engine::Canvas* canvas = rect ? rect->RootCanvas() : nullptr) {
+        Vector2 corners[4];
+        rect->GetCanvasCorners(corners);
+        origin = canvas->CanvasToScreen((corners[0] + corners[2]) * 0.5f);
+        radius = joystick->radius * canvas->ScaleFactor();
+        return;
+      }
       const engine::Rect& area = joystick->activeArea;
       origin = Vector2((area.x + 0.5f * area.width) * w, (area.y + 0.5f * area.height) * h);
       radius = joystick->radius;

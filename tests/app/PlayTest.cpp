@@ -82,7 +82,7 @@ TEST_F(PlayTest, MenuScreenshotShowsTheStartButtonWhereTheCanvasPutsIt) {
   Load(runtime, "Menu", png.width, png.height);
   engine::QuadBatch quads;
   std::vector<engine::CanvasCollector::Element> elements;
-  engine::CanvasCollector::Collect(runtime, nullptr, quads, &elements);
+  engine::CanvasCollector::Collect(nullptr, quads, &elements);
   engine::Rect button;
   for (const auto& e : elements)
     if (e.object->Name() == "Start Button") button = e.rect;
