@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/ContentRules.h"
 #include "platform/content/Content.h"
 #include "platform/runtime/Runtime.h"
 
@@ -11,7 +12,8 @@ int CheckContent(const std::string& contentDir, std::ostream& out, std::ostream&
   engine::RuntimeOptions options;
   options.contentDir = contentDir;
   engine::Runtime runtime(options);
-  const auto errors = runtime.content().CheckAll();
+  auto errors = runtime.content().CheckAll();
+  game::ContentRules::Check(runtime, errors);
   for (const auto& e : errors) err << e.ToString() << "\n";
   if (!errors.empty()) {
     err << fmt::format("{} content error{} in {}\n", errors.size(), errors.size() == 1 ? "" : "s", contentDir);
