@@ -167,10 +167,14 @@ void CheckGlobalData(const GlobalData& data, const engine::Content& content, con
       errors.push_back({file, at, "a level names no scene"});
       continue;
     }
-    if (!content.Exists("scenes/" + scene))
-      errors.push_back({file, at, fmt::format("the level scene \"{}\" has no file scenes/{}.json", scene, scene)});
-    if (std::find(build.begin(), build.end(), scene) == build.end())
-      errors.push_back({file, at, fmt::format("the level scene \"{}\" is not in build.json", scene)});
+    const bool exists = content.Exists("scenes/" + scene);
+    const bool built = std::find(build.begin(), build.end(), scene) != build.end();
+    if (!exists || !built)
+      errors.push_back({file, at,
+                        fmt::format("the level scene \"{}\" {}", scene,
+                                    !exists && !built ? fmt::format("has no file scenes/{}.json and is not in build.json", scene)
+                                    : !exists         ? fmt::format("has no file scenes/{}.json", scene)
+                                                      : std::string("is not in build.json"))});
     if (scene == ContentRules::kStartScene)
       errors.push_back({file, at, "the start scene cannot be a level: it opens with the menu"});
   }
