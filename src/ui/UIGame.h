@@ -5,22 +5,27 @@
 
 namespace game {
 
+class UIHealthBarArea;
+
 // The UI root of a scene.
 //
-// Not finished: so far it registers itself as `instance` and only counts the requests to show the
-// upgrade and fail pages (the level's end), so the flow up to that point can run. The pages, the
-// scene moves, the counters, the event subscriptions and the analytics events of the screens are
-// still to be written with the UI code.
+// Not finished: so far it registers itself as `instance`, maps world points to the canvas and holds
+// the health-bar area; it only counts the requests to show the upgrade and fail pages.
 class UIGame : public engine::Component {
   GRENADIER_OBJECT(UIGame, engine::Component)
 
  public:
   static engine::Ref<UIGame> instance;
 
+  engine::Ref<UIHealthBarArea> areaHealthBar;
   engine::Vector2 adapterOffesetCommon{0.f, 0.f};
   engine::Vector2 adapterOffesetNotch{0.f, 0.f};
 
   void Awake() override;
+
+  // A world point as the main camera sees it, on this object's rect, relative to its centre (canvas
+  // units; the depth is ignored). (0, 0) without a camera.
+  engine::Vector2 WorldToCanvas(const engine::Vector3& worldPos) const;
 
   void ShowUpgradePage();
   void ShowFailPage();

@@ -1,0 +1,65 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/Screen.h"
+#include "platform/runtime/Runtime.h"
+
+namespace engine {
+
+GRENADIER_REFLECT(Canvas) {
+  type.Field("referenceResolution", &Canvas::referenceResolution)
+      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .Field("sortingOrder", &Canvas::sortingOrder);
+}
+
+namespace {
+
+// Weak: a canvas freed with its runtime reads as missing.
+std::vector<Ref<Canvas>>& EnabledCanvases() {
+  static std::vector<Ref<Canvas>> canvases;
+  return canvases;
+}
+
+}  // namespace
+
+void Canvas::OnEnable() {
+  auto& canvases = EnabledCanvases();
+  const Ref<Canvas> self(this);
+  if (std::find(canvases.begin(), canvases.end(), self) == canvases.end()) canvases.push_back(self);
+}
+
+void Canvas::OnDisable() {
+  auto& canvases = EnabledCanvases();
+  canvases.erase(std::remove(canvases.begin(), canvases.end(), Ref<Canvas>(this)), canvases.end());
+}
+
+std::vector<Canvas*> Canvas::allCanvases() {
+  auto& canvases = EnabledCanvases();
+  canvases.erase(std::remove(canvases.begin(), canvases.end(), nullptr), canvases.end());
+  std::vector<Canvas*> out;
+  for (const Ref<Canvas>& ref : canvases)
+    if (ref->IsActiveAndEnabled()) out.push_back(ref.Get());
+  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return out;
+}
+
+float Canvas::ScaleFactor() const {
+  const Screen& screen = runtime().screen();
+  const float w = static_cast<float>(screen.Width()), h = static_cast<float>(screen.Height());
+  if (w <= 0.f || h <= 0.f || referenceResolution.x <= 0.f || referenceResolution.y <= 0.f) return 1.f;
+  const float match = std::clamp(matchWidthOrHeight, 0.f, 1.f);
+  const float logScale = std::log2(w / referenceResolution.x) * (1.f - match) + std::log2(h / referenceResolution.y) * match;
+  return std::exp2(logScale);
+}
+
+Vector2 Canvas::Size() const {
+  const Screen& screen = runtime().screen();
+  return Vector2(static_cast<float>(screen.Width()), static_cast<float>(screen.Height())) / ScaleFactor();
+}
+
+Vector2 Canvas::ScreenToCanvas(const Vector2& screen) const { return screen / ScaleFactor(); }
+Vector2 Canvas::CanvasToScreen(const Vector2& canvas) const { return canvas * ScaleFactor(); }
+
+}  // namespace engine
