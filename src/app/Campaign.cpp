@@ -60,6 +60,10 @@ CampaignSummary Campaign::Play(std::ostream* lines, std::ostream* progress) {
     autopilot_.BeforeFrame();
     runtime_.Step();
     ++summary_.frames;
+    if (summary_.frames == 1 && runtime_.scenes().GetActiveScene().BuildIndex() != 0) {
+      summary_.stop = "no-start-scene";
+      break;
+    }
     Observe();
     if (progress && (summary_.frames & 255) == 0 && Clock::now() - lastProgress >= std::chrono::seconds(1)) {
       lastProgress = Clock::now();

@@ -32,7 +32,7 @@ struct CampaignSummary {
   int levelsCompleted = 0;
   long long frames = 0;
   double seconds = 0.0;
-  std::string stop;  // "levels", "campaign" or "max-frames"
+  std::string stop;  // "levels", "campaign", "max-frames" or "no-start-scene"
   std::string scene; // active at the end
   int savedLevel = 0;
   int dogTags = 0;

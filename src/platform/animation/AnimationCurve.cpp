@@ -115,13 +115,15 @@ void Codec<AnimationCurve>::Load(const Json& j, AnimationCurve& curve, LoadConte
     LoadContext::Scope scope(ctx, i);
     const Json& k = (*keys)[i];
     Read r{{}, false};
+    float f[4] = {};
     if (k.is_array() && (k.size() == 2 || k.size() == 4) &&
         std::all_of(k.begin(), k.end(), [](const Json& e) { return e.is_number(); })) {
-      r.key.time = k[0].get<float>();
-      r.key.value = k[1].get<float>();
+      if (!codec::ReadFloats(k, f, k.size(), ctx)) continue;
+      r.key.time = f[0];
+      r.key.value = f[1];
       if (k.size() == 4) {
-        r.key.inTangent = k[2].get<float>();
-        r.key.outTangent = k[3].get<float>();
+        r.key.inTangent = f[2];
+        r.key.outTangent = f[3];
         r.tangents = true;
       }
     } else if (k.is_object() && k.contains("time") && k.contains("value")) {

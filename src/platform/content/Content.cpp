@@ -1,13 +1,12 @@
 #include "platform/content/Content.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
 #include "platform/content/DataAsset.h"
 #include "platform/content/DocumentLoader.h"
+#include "platform/content/JsonDocument.h"
 #include "platform/object/GameObject.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Scene.h"
@@ -21,15 +20,17 @@ namespace fs = std::filesystem;
 Content::Content(Runtime& runtime, std::string root) : runtime_(runtime) {
   if (root.empty()) return;
   std::error_code ec;
-  root_ = fs::weakly_canonical(fs::absolute(root), ec);
-  if (ec) root_ = fs::absolute(root);
+  const fs::path absolute = fs::absolute(root, ec);
+  root_ = ec ? fs::path(root) : absolute;
+  const fs::path canonical = fs::weakly_canonical(root_, ec);
+  if (!ec) root_ = canonical;
 }
 
 Content::~Content() = default;
 
-std::optional<fs::path> Content::Resolve(const std::string& name) const {
-  auto refuse = [&](const char* why) -> std::optional<fs::path> {
-    runtime_.log().LogError(fmt::format("content name \"{}\" refused: {}", name, why));
+std::optional<fs::path> Content::Resolve(const std::string& name, std::string* why) const {
+  auto refuse = [&](const char* reason) -> std::optional<fs::path> {
+    if (why) *why = reason;
     return std::nullopt;
   };
   if (root_.empty()) return refuse("no content folder is set");
@@ -50,29 +51,25 @@ std::optional<fs::path> Content::Resolve(const std::string& name) const {
 
 std::optional<Json> Content::ReadJson(const std::string& name, std::vector<ContentError>& errors) const {
   const std::string file = name + ".json";
-  const auto path = Resolve(name);
+  std::string why;
+  const auto path = Resolve(name, &why);
   if (!path) {
-    errors.push_back({file, "", "not a document inside the content folder"});
+    errors.push_back({file, "", "not a document inside the content folder: " + why});
     return std::nullopt;
   }
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) {
-    errors.push_back({file, "", "the file does not exist or cannot be read"});
-    return std::nullopt;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  try {
-    return Json::parse(text.str());
-  } catch (const Json::parse_error& e) {
-    errors.push_back({file, "", fmt::format("not valid JSON (at byte {}): {}", e.byte, e.what())});
-    return std::nullopt;
-  }
+  JsonDocument::Problem problem;
+  auto document = JsonDocument::ReadFile(*path, problem);
+  if (!document) errors.push_back({file, problem.pointer, problem.message});
+  return document;
 }
 
 bool Content::Exists(const std::string& name) const {
   std::error_code ec;
   return !root_.empty() && fs::is_regular_file(root_ / (name + ".json"), ec);
+}
+
+bool Content::IsSceneName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
 std::vector<std::string> Content::ReadBuildList(std::vector<ContentError>& errors) const {
@@ -84,24 +81,55 @@ std::vector<std::string> Content::ReadBuildList(std::vector<ContentError>& error
     return names;
   }
   const Json& scenes = (*doc)["scenes"];
+  if (scenes.empty()) errors.push_back({"build.json", "/scenes", "the build lists no scenes (the first is the start scene)"});
   for (size_t i = 0; i < scenes.size(); ++i) {
-    if (scenes[i].is_string()) names.push_back(scenes[i].get<std::string>());
-    else errors.push_back({"build.json", fmt::format("/scenes/{}", i), "expected a scene name"});
+    const std::string pointer = fmt::format("/scenes/{}", i);
+    if (!scenes[i].is_string()) {
+      errors.push_back({"build.json", pointer, "expected a scene name"});
+    } else if (const std::string name = scenes[i].get<std::string>(); !IsSceneName(name)) {
+      errors.push_back({"build.json", pointer,
+                        fmt::format("expected the name of a file in scenes/ without folders, got \"{}\"", name)});
+    } else if (std::find(names.begin(), names.end(), name) != names.end()) {
+      errors.push_back({"build.json", pointer, fmt::format("the scene \"{}\" is listed twice", name)});
+    } else {
+      names.push_back(name);
+    }
   }
   return names;
 }
 
+bool Content::EnterChain(const std::string& file, std::vector<ContentError>& errors) {
+  if (chain_ >= kMaxChain) {
+    errors.push_back({file, "", fmt::format("reached through more than {} documents that name one another in turn", kMaxChain)});
+    return false;
+  }
+  ++chain_;
+  return true;
+}
+
 DataAsset* Content::LoadAsset(const std::string& name, std::vector<ContentError>& errors) {
   if (auto it = assets_.find(name); it != assets_.end()) return it->second.get();
-  if (failed_.count(name)) return nullptr;
+  if (failedAssets_.count(name)) return nullptr;
   const std::string file = name + ".json";
+  if (!EnterChain(file, errors)) return nullptr;
+  struct Leave {
+    int& chain;
+    ~Leave() { --chain; }
+  } leave{chain_};
+
   const auto doc = ReadJson(name, errors);
   const TypeInfo* type = nullptr;
   if (doc && doc->is_object() && doc->contains("type") && (*doc)["type"].is_string())
     type = TypeRegistry::Find((*doc)["type"].get<std::string>());
-  if (!doc || !type || !type->IsA(DataAsset::StaticType()) || !type->CanCreate()) {
-    if (doc) errors.push_back({file, "/type", "expected the type of a data asset"});
-    failed_.insert(name);
+  if (!doc || !type || !type->IsA(DataAsset::StaticType()) || !type->CanCreate() ||
+      type == &DataAsset::StaticType()) {
+    if (doc) {
+      const Json* given = doc->is_object() && doc->contains("type") ? &(*doc)["type"] : nullptr;
+      errors.push_back({file, "/type",
+                        fmt::format("expected the type of a data asset, got {}",
+                                    given ? codec::KindOf(*given) : std::string("none"))});
+    }
+    failedAssets_.insert(name);
     return nullptr;
   }
   auto created = type->Create();
@@ -112,39 +140,64 @@ DataAsset* Content::LoadAsset(const std::string& name, std::vector<ContentError>
   DocumentLoader loader(runtime_, *this, file, errors);
   const size_t before = errors.size();
   type->LoadFields(FieldSelf(*asset), *doc, loader, {"type"});
-  if (errors.size() != before) failed_.insert(name);
-  return asset;
+  if (errors.size() == before) return asset;
+  // Never served half-read: a later request reports it again as broken.
+  assets_.erase(name);
+  failedAssets_.insert(name);
+  return nullptr;
 }
 
 GameObject* Content::LoadTemplate(const std::string& name, std::vector<ContentError>& errors) {
   if (auto it = templates_.find(name); it != templates_.end() && it->second) return it->second.Get();
-  if (failed_.count(name)) return nullptr;
+  if (failedTemplates_.count(name)) return nullptr;
   const std::string file = name + ".json";
-  if (loading_.count(name)) {
-    errors.push_back({file, "", "the template places itself, directly or through others"});
+  if (!EnterChain(file, errors)) return nullptr;
+  struct Leave {
+    int& chain;
+    ~Leave() { --chain; }
+  } leave{chain_};
+
+  if (loadingTemplates_.count(name)) {
+    // Its root does not exist yet: named from inside the template it places as its base.
+    errors.push_back({file, "", "named by a document this template places, before the template itself exists"});
     return nullptr;
   }
   const auto doc = ReadJson(name, errors);
   if (!doc) {
-    failed_.insert(name);
+    failedTemplates_.insert(name);
     return nullptr;
   }
-  loading_.insert(name);
+  loadingTemplates_[name] = TemplateStage::Placing;
   DocumentLoader loader(runtime_, *this, file, errors);
+  // Known from the moment its root exists, so references (not placements) may name it.
+  loader.OnRootCreated([&](GameObject& root) { templates_[name] = Ref<GameObject>(root); });
   const size_t before = errors.size();
   Scene& store = runtime_.scenes().TemplateScene();
   GameObject* root = loader.BuildObject(*doc, store, nullptr);
+  loadingTemplates_[name] = TemplateStage::ReadingFields;
   loader.LoadFields();
-  loading_.erase(name);
+  loadingTemplates_.erase(name);
   if (!root || errors.size() != before) {
+    templates_.erase(name);
     if (root) runtime_.DestroyNow(*root);
-    failed_.insert(name);
+    failedTemplates_.insert(name);
     return nullptr;
   }
   if (!doc->contains("name") && !doc->contains("template")) root->SetName(fs::path(name).filename().string());
   runtime_.Initialise(*root);
-  templates_[name] = Ref<GameObject>(root);
   return root;
+}
+
+GameObject* Content::PlaceTemplate(const std::string& name, std::vector<ContentError>& errors, std::string& refusal) {
+  if (auto it = loadingTemplates_.find(name); it != loadingTemplates_.end()) {
+    refusal = it->second == TemplateStage::Placing
+                  ? "the template places itself, directly or through others"
+                  : fmt::format("{}.json cannot be placed here: one of its own fields names this document, which "
+                                "is read first",
+                                name);
+    return nullptr;
+  }
+  return LoadTemplate(name, errors);
 }
 
 GameObject* Content::LoadResource(const std::string& name) {
@@ -186,28 +239,40 @@ bool Content::BuildScene(const std::string& name, Scene& scene, std::vector<Cont
 
 std::vector<ContentError> Content::CheckAll() {
   std::vector<ContentError> errors;
-  if (root_.empty() || !fs::is_directory(root_)) {
-    errors.push_back({root_.string(), "", "the content folder does not exist"});
+  std::error_code ec;
+  if (root_.empty() || !fs::is_directory(root_, ec)) {
+    errors.push_back({root_.string(), "", ec ? "the content folder cannot be read: " + ec.message()
+                                             : std::string("the content folder does not exist")});
     return errors;
   }
   if (Exists("physics"))
     if (auto doc = ReadJson("physics", errors)) PhysicsSettings().Load(*doc, "physics.json", errors);
   const std::vector<std::string> build = ReadBuildList(errors);
   for (const std::string& scene : build)
-    if (!fs::exists(root_ / "scenes" / (scene + ".json")))
+    if (!Exists("scenes/" + scene))
       errors.push_back({"build.json", "/scenes", fmt::format("the scene \"{}\" has no file scenes/{}.json", scene, scene)});
 
   // One walk over the folder: templates and scenes by their folder, localization by its own reader,
-  // every other document below the top level a data asset (data/, animation/, audio/, ...).
+  // every other document below the top level a data asset (data/, animation/, audio/, ...). Nothing
+  // here may throw: a link loop or an over-long name is a content error like any other.
   std::vector<std::string> documents;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    const fs::path relative = fs::relative(it->path(), root_);
-    if (it->is_directory() && relative == "localization") it.disable_recursion_pending();
-    if (it->is_regular_file() && it->path().extension() == ".json" && !relative.parent_path().empty())
-      documents.push_back((relative.parent_path() / relative.stem()).generic_string());
+  auto it = fs::recursive_directory_iterator(root_, ec);
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const fs::path relative = it->path().lexically_relative(root_);
+    std::error_code entryError;
+    const fs::file_status status = it->status(entryError);
+    if (entryError) {
+      // A dangling link or a link loop is no document of ours unless it is named like one.
+      if (it->path().extension() == ".json")
+        errors.push_back({relative.generic_string(), "", "cannot be read: " + entryError.message()});
+      continue;
+    }
+    if (fs::is_directory(status) && relative == "localization") it.disable_recursion_pending();
+    if (it->path().extension() != ".json" || relative.parent_path().empty() || fs::is_directory(status)) continue;
+    if (!fs::is_regular_file(status)) errors.push_back({relative.generic_string(), "", "is not a regular file"});
+    else documents.push_back((relative.parent_path() / relative.stem()).generic_string());
   }
+  if (ec) errors.push_back({root_.string(), "", "the content folder cannot be listed whole: " + ec.message()});
   std::sort(documents.begin(), documents.end());
   for (const std::string& name : documents) {
     const std::string folder = fs::path(name).begin()->string();
@@ -222,7 +287,7 @@ std::vector<ContentError> Content::CheckAll() {
   }
   DebugLog quiet;
   Localization localization(quiet);
-  if (fs::exists(root_ / "localization") && !localization.Load(root_))
+  if (fs::is_directory(root_ / "localization", ec) && !localization.Load(root_))
     for (const std::string& e : localization.Errors()) errors.push_back({"localization", "", e});
   return errors;
 }

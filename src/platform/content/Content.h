@@ -20,17 +20,25 @@ class Scene;
 
 // The content folder: JSON scenes, templates and data assets, read strictly. Documents are named by
 // their path under the folder without ".json" ("data/GlobalData", "templates/Soldier"); a name that
-// leaves the folder is never opened.
+// leaves the folder is never opened, and only regular files are read (JsonDocument's rules apply).
+//
+// A template may place (copy) other templates and refer to any template by a field. Only placements
+// can cycle: a template that places itself, directly or through others, is refused, while references
+// may name a template whose loading is under way (an enemy dropping a pickup that spawns enemies).
+// Documents that name documents that name documents are followed kMaxChain deep.
 class Content {
  public:
+  static constexpr int kMaxChain = 24;
+
   Content(Runtime& runtime, std::string root);
   ~Content();
 
   bool HasRoot() const { return !root_.empty(); }
   const std::filesystem::path& Root() const { return root_; }
 
-  // The file a document name stands for, or nothing for a name that is unsafe or leaves the folder.
-  std::optional<std::filesystem::path> Resolve(const std::string& name) const;
+  // The file a document name stands for, or nothing (and why) for a name that is unsafe or leaves
+  // the folder.
+  std::optional<std::filesystem::path> Resolve(const std::string& name, std::string* why = nullptr) const;
   std::optional<Json> ReadJson(const std::string& name, std::vector<ContentError>& errors) const;
   bool Exists(const std::string& name) const;
   std::vector<std::string> ReadBuildList(std::vector<ContentError>& errors) const;
@@ -50,12 +58,25 @@ class Content {
   std::vector<ContentError> CheckAll();
 
  private:
+  enum class TemplateStage { Placing, ReadingFields };
+
+  // A scene's name from build.json: a plain name, never a path.
+  static bool IsSceneName(const std::string& name);
+  bool EnterChain(const std::string& file, std::vector<ContentError>& errors);
+  // A template to copy into a document being built; refusal says why when it is placed inside itself.
+  GameObject* PlaceTemplate(const std::string& name, std::vector<ContentError>& errors, std::string& refusal);
+  friend class DocumentLoader;
+
   Runtime& runtime_;
   std::filesystem::path root_;
   std::map<std::string, std::unique_ptr<DataAsset>> assets_;
   std::map<std::string, Ref<GameObject>> templates_;
-  std::set<std::string> failed_;   // documents already reported as broken
-  std::set<std::string> loading_;  // templates being read, to catch one that includes itself
+  // Broken documents, one set per kind: a template named where an asset is expected must not
+  // make the template itself unloadable.
+  std::set<std::string> failedAssets_;
+  std::set<std::string> failedTemplates_;
+  std::map<std::string, TemplateStage> loadingTemplates_;
+  int chain_ = 0;  // documents being loaded inside one another
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "platform/content/DocumentLoader.h"
 
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "platform/content/Content.h"
@@ -42,9 +44,12 @@ GameObject* DocumentLoader::BuildObject(const Json& j, Scene& scene, GameObject*
       codec::Expected(*this, "a template name", j["template"]);
       return nullptr;
     }
-    GameObject* original = content_.LoadTemplate("templates/" + j["template"].get<std::string>(), errors());
+    std::string refusal;
+    GameObject* original = content_.PlaceTemplate("templates/" + j["template"].get<std::string>(), errors(), refusal);
     if (!original) {
-      Error(fmt::format("expected the name of a template under templates/, got \"{}\"", j["template"].get<std::string>()));
+      Error(refusal.empty() ? fmt::format("expected the name of a template under templates/, got \"{}\"",
+                                          j["template"].get<std::string>())
+                            : refusal);
       return nullptr;
     }
     CloneMap map;
@@ -58,6 +63,7 @@ GameObject* DocumentLoader::BuildObject(const Json& j, Scene& scene, GameObject*
     Scope scope(*this, "components");
     BuildComponents(j["components"], *object);
   }
+  if (!parent && onRoot_) std::exchange(onRoot_, nullptr)(*object);
   if (j.contains("children")) {
     Scope scope(*this, "children");
     const Json& children = j["children"];
@@ -97,9 +103,10 @@ void DocumentLoader::ApplyObjectKeys(const Json& j, GameObject& object) {
     else codec::Expected(*this, "true or false", v);
   });
   read("layer", [&](const Json& v) {
-    const int layer = v.is_string() ? LayerFromName(v.get<std::string>())
-                      : v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32 ? v.get<int>()
-                                                                                          : -1;
+    long long number = -1;
+    const int layer = v.is_string()                      ? LayerFromName(v.get<std::string>())
+                      : codec::IntegerIn(v, 0, 31, number) ? static_cast<int>(number)
+                                                           : -1;
     if (layer < 0) codec::Expected(*this, "a layer name from physics.json or a number from 0 to 31", v);
     else object.SetLayer(layer);
   });
@@ -226,7 +233,13 @@ Object* DocumentLoader::Resolve(const std::string& reference, const TypeInfo& ex
     }
     return Adapt(*object, expected, reference);
   }
-  if (expected.IsA(DataAsset::StaticType()) || &expected == &Object::StaticType()) {
+  const bool wantsAsset = expected.IsA(DataAsset::StaticType()) || &expected == &Object::StaticType();
+  for (const char* folder : {"templates/", "scenes/"})
+    if (wantsAsset && reference.rfind(folder, 0) == 0) {
+      Error(fmt::format("expected a {}, but \"{}\" is not a data document", expected.Name(), reference));
+      return nullptr;
+    }
+  if (wantsAsset) {
     DataAsset* asset = content_.LoadAsset(reference, errors());
     if (!asset) {
       Error(fmt::format("expected the name of a data document under content/, got \"{}\"", reference));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,8 +26,11 @@ class DocumentLoader : public LoadContext {
  public:
   DocumentLoader(Runtime& runtime, Content& content, std::string file, std::vector<ContentError>& errors);
 
-  // First pass for one object and its subtree; null when it could not be made at all.
+  // First pass for one object and its subtree; null when it could not be made at all. Documents nest
+  // at most JsonDocument::kMaxDepth deep, which bounds the recursion over "children".
   GameObject* BuildObject(const Json& object, Scene& scene, GameObject* parent);
+  // Called once, for the first root object built, as soon as it has its components.
+  void OnRootCreated(std::function<void(GameObject&)> hook) { onRoot_ = std::move(hook); }
   // Second pass: the fields of everything built.
   void LoadFields();
 
@@ -49,6 +53,7 @@ class DocumentLoader : public LoadContext {
   Content& content_;
   std::map<std::string, Ref<GameObject>> ids_;
   std::vector<PendingFields> pending_;
+  std::function<void(GameObject&)> onRoot_;
 };
 
 }  // namespace engine

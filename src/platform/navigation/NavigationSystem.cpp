@@ -178,6 +178,19 @@ bool NavigationSystem::Build(Scene& scene) {
   cfg.detailSampleDist = cfg.cs * 6.f;
   cfg.detailSampleMaxError = cfg.ch;
   rcCalcBounds(g.vertices.data(), g.VertexCount(), cfg.bmin, cfg.bmax);
+  // Recast sizes its grid from the bounds unchecked: infinite or vast bounds would crash it.
+  constexpr double kMaxCells = 16384;
+  bool usable = cfg.cs > 0 && cfg.ch > 0 && std::isfinite(cfg.cs) && std::isfinite(cfg.ch);
+  for (int i = 0; i < 3; ++i)
+    usable = usable && std::isfinite(cfg.bmin[i]) && std::isfinite(cfg.bmax[i]) &&
+             (static_cast<double>(cfg.bmax[i]) - cfg.bmin[i]) / (i == 1 ? cfg.ch : cfg.cs) <= kMaxCells;
+  if (!usable) {
+    runtime_.log().LogError(fmt::format(
+        "navigation mesh of \"{}\": the walkable geometry spans ({}, {}, {}) to ({}, {}, {}), which is not finite or "
+        "wider than {} cells; no navigation mesh is built",
+        scene.Name(), cfg.bmin[0], cfg.bmin[1], cfg.bmin[2], cfg.bmax[0], cfg.bmax[1], cfg.bmax[2], kMaxCells));
+    return false;
+  }
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
   QuietContext ctx;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <concepts>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,7 +20,33 @@ namespace codec {
 std::string KindOf(const Json& j);
 // Reports "expected <what>, got <kind>" at the context's pointer.
 void Expected(LoadContext& ctx, const std::string& what, const Json& got);
+// A list of `count` numbers, each within float range (checked before the conversion, which would
+// otherwise turn 1e39 into infinity).
 bool ReadFloats(const Json& j, float* out, size_t count, LoadContext& ctx);
+
+// The integer j holds when it lies in [min, max]; JSON integers past 64 bits never get here (they
+// parse as doubles and are no integer).
+inline bool IntegerIn(const Json& j, long long min, unsigned long long max, long long& out) {
+  if (j.is_number_unsigned()) {
+    const auto u = j.get<unsigned long long>();
+    if (u > max || u > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) return false;
+    out = static_cast<long long>(u);
+    return out >= min;
+  }
+  if (!j.is_number_integer()) return false;
+  out = j.get<long long>();
+  return out >= min && (out < 0 || static_cast<unsigned long long>(out) <= max);
+}
+
+// The number j holds when it fits a T, converted.
+template <class T>
+bool FloatIn(const Json& j, T& out) {
+  if (!j.is_number()) return false;
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) return false;
+  out = static_cast<T>(d);
+  return std::isfinite(out);
+}
 }  // namespace codec
 
 template <>
@@ -35,12 +62,18 @@ struct Codec<bool> {
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static void Load(const Json& j, T& v, LoadContext& ctx) {
-    if (j.is_number_integer() && j.get<long long>() >= static_cast<long long>(std::numeric_limits<T>::min()) &&
-        (j.is_number_unsigned() ? j.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<T>::max())
-                                : j.get<long long>() <= static_cast<long long>(std::numeric_limits<T>::max())))
-      v = static_cast<T>(j.get<long long>());
-    else
-      codec::Expected(ctx, "an integer in range", j);
+    if constexpr (std::is_unsigned_v<T> && sizeof(T) == sizeof(unsigned long long)) {
+      if (j.is_number_unsigned()) v = static_cast<T>(j.get<unsigned long long>());
+      else if (j.is_number_integer() && j.get<long long>() >= 0) v = static_cast<T>(j.get<long long>());
+      else codec::Expected(ctx, "an integer in range", j);
+    } else {
+      long long value = 0;
+      if (codec::IntegerIn(j, static_cast<long long>(std::numeric_limits<T>::min()),
+                           static_cast<unsigned long long>(std::numeric_limits<T>::max()), value))
+        v = static_cast<T>(value);
+      else
+        codec::Expected(ctx, "an integer in range", j);
+    }
   }
   static Json Save(T v) { return v; }
   static void Copy(T s, T& d, const CloneMap&) { d = s; }
@@ -49,8 +82,7 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void Load(const Json& j, T& v, LoadContext& ctx) {
-    if (j.is_number() && std::isfinite(j.get<double>())) v = static_cast<T>(j.get<double>());
-    else codec::Expected(ctx, "a number", j);
+    if (!codec::FloatIn(j, v)) codec::Expected(ctx, std::is_same_v<T, float> ? "a number within float range" : "a number", j);
   }
   static Json Save(T v) { return v; }
   static void Copy(T s, T& d, const CloneMap&) { d = s; }
@@ -87,7 +119,12 @@ template <>
 struct Codec<Quaternion> {
   static void Load(const Json& j, Quaternion& q, LoadContext& ctx) {
     float f[3];
-    if (codec::ReadFloats(j, f, 3, ctx)) q = math::Euler({f[0], f[1], f[2]});
+    if (!codec::ReadFloats(j, f, 3, ctx)) return;
+    const Quaternion converted = math::Euler({f[0], f[1], f[2]});
+    if (std::isfinite(converted.x) && std::isfinite(converted.y) && std::isfinite(converted.z) && std::isfinite(converted.w))
+      q = converted;
+    else
+      codec::Expected(ctx, "angles that make a rotation", j);
   }
   static Json Save(const Quaternion& q) { return Codec<Vector3>::Save(math::EulerAngles(q)); }
   static void Copy(const Quaternion& s, Quaternion& d, const CloneMap&) { d = s; }
@@ -100,8 +137,18 @@ concept NamedEnum = std::is_enum_v<E> && requires(E* e) { EnumNames(e); };
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static void Load(const Json& j, E& v, LoadContext& ctx) {
+    using U = std::underlying_type_t<E>;
     if (j.is_number_integer()) {
-      v = static_cast<E>(j.get<int>());
+      long long number = 0;
+      bool known = codec::IntegerIn(j, static_cast<long long>(std::numeric_limits<U>::min()),
+                                    static_cast<unsigned long long>(std::numeric_limits<U>::max()), number);
+      if constexpr (NamedEnum<E>) {
+        bool named = false;
+        for (const auto& [name, value] : EnumNames(static_cast<E*>(nullptr))) named |= known && value == number;
+        known = named;
+      }
+      if (known) v = static_cast<E>(number);
+      else codec::Expected(ctx, NamedEnum<E> ? "one of the value names or their numbers" : "a number in range", j);
       return;
     }
     if constexpr (NamedEnum<E>) {

@@ -16,7 +16,12 @@ template <>
 struct Codec<LayerMask> {
   static void Load(const Json& j, LayerMask& mask, LoadContext& ctx) {
     if (j.is_number_integer()) {
-      mask.value = static_cast<std::uint32_t>(j.get<long long>());
+      // 32 bits, written unsigned or as a signed 32-bit pattern (-1 for every layer).
+      long long number = 0;
+      if (codec::IntegerIn(j, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::uint32_t>::max(), number))
+        mask.value = static_cast<std::uint32_t>(number);
+      else
+        codec::Expected(ctx, "a 32-bit layer mask", j);
       return;
     }
     if (!j.is_array()) {

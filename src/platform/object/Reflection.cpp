@@ -126,8 +126,14 @@ bool ReadFloats(const Json& j, float* out, size_t count, LoadContext& ctx) {
     Expected(ctx, fmt::format("a list of {} numbers", count), j);
     return false;
   }
-  for (size_t i = 0; i < count; ++i) out[i] = j[i].get<float>();
-  return true;
+  bool fits = true;
+  for (size_t i = 0; i < count; ++i) {
+    if (codec::FloatIn(j[i], out[i])) continue;
+    LoadContext::Scope scope(ctx, i);
+    Expected(ctx, "a number within float range", j[i]);
+    fits = false;
+  }
+  return fits;
 }
 
 }  // namespace codec

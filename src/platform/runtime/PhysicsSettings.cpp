@@ -57,10 +57,12 @@ void PhysicsSettings::Load(const Json& doc, const std::string& file, std::vector
   }
   if (doc.contains("gravity")) {
     const Json& g = doc["gravity"];
-    if (g.is_array() && g.size() == 3 && g[0].is_number() && g[1].is_number() && g[2].is_number())
-      gravity_ = {g[0].get<float>(), g[1].get<float>(), g[2].get<float>()};
+    Vector3 value{0};
+    if (g.is_array() && g.size() == 3 && codec::FloatIn(g[0], value.x) && codec::FloatIn(g[1], value.y) &&
+        codec::FloatIn(g[2], value.z))
+      gravity_ = value;
     else
-      error("/gravity", "expected a list of 3 numbers");
+      error("/gravity", "expected a list of 3 numbers within float range");
   }
 }
 

@@ -10,11 +10,34 @@ bool DebugLog::Contains(const std::string& fragment) const {
   return false;
 }
 
-void DebugLog::Write(LogLevel level, std::string text) {
-  if (echo_) {
-    const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
-    std::fprintf(stderr, "%s%s\n", prefix, text.c_str());
+std::string DebugLog::OneLine(const std::string& text) {
+  std::string line;
+  line.reserve(text.size());
+  for (char c : text) {
+    const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    if (!control) line.push_back(c);
+    else if (line.empty() || line.back() != ' ') line.push_back(' ');
   }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+void DebugLog::SetSink(Sink sink) {
+  sink_ = std::move(sink);
+  if (!sink_) return;
+  for (const LogLine& line : lines_)
+    if (line.level != LogLevel::Info) sink_(line.level, OneLine(line.text));
+}
+
+void DebugLog::SetEcho(bool echo) {
+  if (!echo) return SetSink(nullptr);
+  SetSink([](LogLevel level, const std::string& text) {
+    std::fprintf(stderr, "%s%s\n", level == LogLevel::Error ? "error: " : "warning: ", text.c_str());
+  });
+}
+
+void DebugLog::Write(LogLevel level, std::string text) {
+  if (sink_ && level != LogLevel::Info) sink_(level, OneLine(text));
   // A long headless run must not grow without bound.
   constexpr size_t kMaxLines = 100000;
   if (lines_.size() >= kMaxLines) lines_.erase(lines_.begin(), lines_.begin() + kMaxLines / 2);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,12 @@ struct LogLine {
   std::string text;
 };
 
-// The debug log. Every line is kept (tests read them); echoing to stderr is for the command line.
+// The debug log. Every line is kept (tests read them). Warnings and errors also go to the sink, if
+// one is set, each as exactly one line of text: the command line shows them to the player.
 class DebugLog {
  public:
+  using Sink = std::function<void(LogLevel, const std::string&)>;
+
   void Log(std::string text) { Write(LogLevel::Info, std::move(text)); }
   void LogWarning(std::string text) { Write(LogLevel::Warning, std::move(text)); }
   void LogError(std::string text) { Write(LogLevel::Error, std::move(text)); }
@@ -22,13 +26,19 @@ class DebugLog {
   const std::vector<LogLine>& Lines() const { return lines_; }
   bool Contains(const std::string& fragment) const;
   void Clear() { lines_.clear(); }
-  void SetEcho(bool echo) { echo_ = echo; }
+  // Also hands the sink the warnings and errors already kept, so nothing logged before is missed.
+  void SetSink(Sink sink);
+  // A sink that prints "error: ..." and "warning: ..." to stderr.
+  void SetEcho(bool echo);
+
+  // The text on one line: line breaks and other control characters become spaces.
+  static std::string OneLine(const std::string& text);
 
  private:
   void Write(LogLevel level, std::string text);
 
   std::vector<LogLine> lines_;
-  bool echo_ = false;
+  Sink sink_;
 };
 
 }  // namespace engine

@@ -1,13 +1,13 @@
 #include "platform/services/Localization.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <system_error>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/content/JsonDocument.h"
 #include "platform/services/DebugLog.h"
 #include "platform/services/Utf8.h"
 
@@ -108,20 +108,13 @@ bool Localization::ReadTable(const fs::path& file, const std::string& shownName,
   const size_t errorsBefore = errors_.size();
   auto fail = [&](const std::string& text) { errors_.push_back(fmt::format("{}: {}", shownName, text)); };
 
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  if (!in.good() && !in.eof()) {
-    fail("cannot be read");
+  JsonDocument::Problem problem;
+  std::optional<json> read = JsonDocument::ReadFile(file, problem);
+  if (!read) {
+    fail(problem.pointer.empty() ? problem.message : fmt::format("at \"{}\": {}", problem.pointer, problem.message));
     return false;
   }
-  json document;
-  try {
-    document = json::parse(buffer.str());
-  } catch (const json::parse_error& e) {
-    fail(fmt::format("not valid JSON at byte {}: {}", e.byte, e.what()));
-    return false;
-  }
+  const json document = std::move(*read);
   const json::json_pointer root;
   if (!document.is_object()) {
     fail(fmt::format("at {}: expected an object, found {}", Pointer(root), KindName(document)));
@@ -179,7 +172,8 @@ bool Localization::Load(const fs::path& contentDir) {
   }
   std::vector<fs::path> files;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    if (it->path().extension() == ".json" && it->is_regular_file(ec)) files.push_back(it->path());
+    if (std::error_code entry; it->path().extension() == ".json" && !it->is_directory(entry))
+      files.push_back(it->path());  // a pipe or a broken link is reported by ReadTable, not skipped
   if (ec) errors_.push_back(fmt::format("localization: cannot list {}: {}", folder.string(), ec.message()));
   std::sort(files.begin(), files.end());
 
