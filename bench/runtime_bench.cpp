@@ -16,9 +16,17 @@ class Idle : public engine::Component {
   engine::Ref<Idle> peer;
 };
 
+// Holds data only, like most components of a level (colliders, renderers, markers).
+class Inert : public engine::Component {
+  GRENADIER_OBJECT(Inert, engine::Component)
+ public:
+  float weight = 1.f;
+};
+
 }  // namespace
 
 GRENADIER_REFLECT(Idle) { type.Field("speed", &Idle::speed).Field("peer", &Idle::peer); }
+GRENADIER_REFLECT(Inert) { type.Field("weight", &Inert::weight); }
 
 static void BM_FrameOf1000Updates(benchmark::State& state) {
   engine::Runtime runtime;
@@ -29,6 +37,19 @@ static void BM_FrameOf1000Updates(benchmark::State& state) {
       static_cast<double>(state.iterations()) * 1000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameOf1000Updates)->Unit(benchmark::kMicrosecond);
+
+// The level's shape: thousands of components that override no per-frame hook, a few that update.
+static void BM_FrameOf17000ComponentsOf200Updating(benchmark::State& state) {
+  engine::Runtime runtime;
+  for (int i = 0; i < 200; ++i) runtime.CreateGameObject("Idle").AddComponent<Idle>();
+  for (int i = 0; i < 5600; ++i) {
+    engine::GameObject& o = runtime.CreateGameObject("Fragment");
+    for (int k = 0; k < 3; ++k) o.AddComponent<Inert>();
+  }
+  runtime.Step();
+  for (auto _ : state) runtime.Step();
+}
+BENCHMARK(BM_FrameOf17000ComponentsOf200Updating)->Unit(benchmark::kMicrosecond);
 
 static void BM_Clone1000TemplatesPerFrame(benchmark::State& state) {
   engine::Runtime runtime;
