@@ -205,7 +205,9 @@ void CharacterMover::CollectObstacles(const Vector3& around, float reach, std::v
   }
   const int layer = gameObject().Layer();
   const PhysicsSettings& settings = runtime().physicsSettings();
-  for (Collider* c : runtime().physics().OverlapSphere(around, reach, collisionMask.value, QueryTriggerInteraction::Ignore)) {
+  runtime().physics().OverlapSphere(around, reach, nearby_, collisionMask.value, QueryTriggerInteraction::Ignore);
+  for (const Ref<Collider>& ref : nearby_) {
+    Collider* c = ref.Get();
     if (!c || c->IsTrigger() || c->transform().IsChildOf(transform())) continue;
     if (!settings.Collide(layer, c->gameObject().Layer())) continue;
     if (const Rigidbody* body = c->attachedRigidbody(); body && !body->IsKinematic()) continue;

@@ -25,6 +25,7 @@ Vector3 Transform::Position() const {
 void Transform::SetPosition(const Vector3& p) {
   const Transform* parent = Parent();
   localPosition_ = parent ? parent->InverseTransformPoint(p) : p;
+  Touch();
 }
 
 Quaternion Transform::Rotation() const {
@@ -35,6 +36,7 @@ Quaternion Transform::Rotation() const {
 void Transform::SetRotation(const Quaternion& r) {
   const Transform* parent = Parent();
   localRotation_ = glm::normalize(parent ? glm::inverse(parent->Rotation()) * r : r);
+  Touch();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
@@ -69,7 +71,7 @@ void Transform::Translate(const Vector3& delta, Space space) {
 
 void Transform::Rotate(const Vector3& euler, Space space) {
   const Quaternion q = math::Euler(euler);
-  if (space == Space::Self) localRotation_ = glm::normalize(localRotation_ * q);
+  if (space == Space::Self) SetLocalRotation(localRotation_ * q);
   else SetRotation(q * Rotation());
 }
 
@@ -146,6 +148,7 @@ void Transform::SetParent(Transform* parentTransform, bool worldPositionStays) {
   Scene* scene = newParent ? newParent->scene_ : self.scene_;
   (newParent ? newParent->children_ : scene->roots_).push_back(std::move(owned));
   self.parent_ = newParent;
+  Touch();
   if (scene != self.scene_)
     SetSceneRecursive(self, scene, [](GameObject& o, Scene* s) { o.scene_ = s; });
 
@@ -162,6 +165,7 @@ void Transform::CopyPoseFrom(const Transform& other) {
   localPosition_ = other.localPosition_;
   localRotation_ = other.localRotation_;
   localScale_ = other.localScale_;
+  Touch();
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/math/Math.h"
 #include "platform/object/Component.h"
 
@@ -13,13 +15,22 @@ class Transform : public Component {
 
  public:
   Vector3 LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+  void SetLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    Touch();
+  }
   Quaternion LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quaternion& r) { localRotation_ = glm::normalize(r); }
+  void SetLocalRotation(const Quaternion& r) {
+    localRotation_ = glm::normalize(r);
+    Touch();
+  }
   Vector3 LocalScale() const { return localScale_; }
-  void SetLocalScale(const Vector3& s) { localScale_ = s; }
+  void SetLocalScale(const Vector3& s) {
+    localScale_ = s;
+    Touch();
+  }
   Vector3 LocalEulerAngles() const { return math::EulerAngles(localRotation_); }
-  void SetLocalEulerAngles(const Vector3& e) { localRotation_ = math::Euler(e); }
+  void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(math::Euler(e)); }
 
   Vector3 Position() const;
   void SetPosition(const Vector3& worldPosition);
@@ -61,9 +72,19 @@ class Transform : public Component {
   void SetAsFirstSibling() { SetSiblingIndex(0); }
   void SetAsLastSibling() { SetSiblingIndex(SIZE_MAX); }
 
+  // Taken from one process-wide clock whenever the local pose or the parent changes. The highest
+  // stamp along the chain to the root, compared with one noted earlier, tells whether the world pose
+  // may have changed since, without computing it.
+  std::uint64_t ChangeStamp() const { return changeStamp_; }
+  static std::uint64_t ChangeClock() { return changeClock_; }
+
  private:
   friend class GameObject;
   void CopyPoseFrom(const Transform& other);
+  void Touch() { changeStamp_ = ++changeClock_; }
+
+  static inline std::uint64_t changeClock_ = 0;
+  std::uint64_t changeStamp_ = ++changeClock_;
 
   Vector3 localPosition_{0.f};
   Quaternion localRotation_ = math::Identity;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/math/Math.h"
+#include "platform/object/Ref.h"
 
 namespace engine {
 
@@ -26,8 +27,9 @@ struct RaycastHit {
   Vector3 point{0.f};
   Vector3 normal{0.f};
   float distance = 0.f;
-  Collider* collider = nullptr;
-  Rigidbody* rigidbody = nullptr;  // the collider's body, or null
+  // Refs, so that a hit kept for later reads as missing once its collider is destroyed.
+  Ref<Collider> collider;
+  Ref<Rigidbody> rigidbody;  // the collider's body, or missing
   Transform& transform() const;
 };
 
@@ -56,10 +58,10 @@ class PhysicsScene {
                                      std::uint32_t layerMask = kDefaultRaycastLayers,
                                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
   // Every collider touching the sphere, each once, in the order they joined the world.
-  std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask = kAllLayers,
-                                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
+  std::vector<Ref<Collider>> OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask = kAllLayers,
+                                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
   // The same into a caller's buffer (cleared first); returns the count.
-  int OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results,
+  int OverlapSphere(const Vector3& center, float radius, std::vector<Ref<Collider>>& results,
                     std::uint32_t layerMask = kAllLayers,
                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
 

@@ -67,13 +67,13 @@ std::vector<RaycastHit> PhysicsSystem::RaycastAll(const Vector3& origin, const V
   return DefaultWorld().RaycastAll(origin, direction, maxDistance, layerMask, triggers);
 }
 
-std::vector<Collider*> PhysicsSystem::OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask,
-                                                    QueryTriggerInteraction triggers) {
+std::vector<Ref<Collider>> PhysicsSystem::OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask,
+                                                        QueryTriggerInteraction triggers) {
   if (!default_) return {};
   return DefaultWorld().OverlapSphere(center, radius, layerMask, triggers);
 }
 
-int PhysicsSystem::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results,
+int PhysicsSystem::OverlapSphere(const Vector3& center, float radius, std::vector<Ref<Collider>>& results,
                                  std::uint32_t layerMask, QueryTriggerInteraction triggers) {
   results.clear();
   if (!default_) return 0;

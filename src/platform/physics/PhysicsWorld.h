@@ -34,6 +34,9 @@ struct Pose {
   Vector3 scale{1.f};
 };
 Pose WorldPose(const Transform& transform, int* depth = nullptr, std::uintptr_t* chain = nullptr);
+// The newest Transform change stamp on the way to the root: unchanged means the world pose and the
+// chain of parents are as they were when it was noted.
+std::uint64_t ChainStamp(const Transform& transform);
 // Sets a Transform's local pose so that its world position and rotation become the given ones.
 void SetWorldPose(Transform& transform, const Vector3& position, const Quaternion& rotation);
 
@@ -81,7 +84,7 @@ class PhysicsWorld {
   void RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, std::uint32_t layerMask,
                   bool triggers, std::vector<RaycastHit>& out);
   void OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask, bool triggers,
-                     std::vector<Collider*>& out);
+                     std::vector<Ref<Collider>>& out);
 
   // Counts for tests and benchmarks.
   int BodyCount() const { return bodyCount_; }
@@ -110,6 +113,7 @@ class PhysicsWorld {
     std::uintptr_t chain = 0;  // ancestors when placed; a change means it was re-parented
     std::uint32_t stamp = 0;   // de-duplication within one query
     std::uint32_t movedStep = 0;  // the step at which its own object was last placed or rebuilt
+    std::uint64_t poseStamp = 0;  // Transform change clock when its pose was last read
     int nextFree = -1;
   };
   struct BodySlot {
@@ -122,6 +126,7 @@ class PhysicsWorld {
     bool dirty = false;
     btTransform comOffset = btTransform::getIdentity();  // body frame within the Transform's frame
     Pose synced;
+    std::uint64_t poseStamp = 0;  // Transform change clock when its pose was last read
     Vector3 builtScale{1.f};
     int layer = 0;
     int depth = 0;
@@ -189,6 +194,7 @@ class PhysicsWorld {
   int NearestBody(const Collider& collider) const;
   void UpdateGlobals();
   void SyncBodies();
+  void CheckBodyColliders(int body);
   void SyncOwnObjects(bool triggersOnly);
   void WriteBack();
   void CollectTriggerEvents();

@@ -12,9 +12,9 @@ namespace {
 
 using namespace testing_physics;
 
-std::vector<std::string> Names(const std::vector<Collider*>& colliders) {
+std::vector<std::string> Names(const std::vector<Ref<Collider>>& colliders) {
   std::vector<std::string> names;
-  for (const Collider* c : colliders) names.push_back(c->gameObject().Name());
+  for (const Ref<Collider>& c : colliders) names.push_back(c->gameObject().Name());
   return names;
 }
 

@@ -1,0 +1,166 @@
+// Collision entries from the dispatcher's manifolds (one per collider pair and step), and the
+// dispatch of every collected event to the components of both sides. Handlers may destroy or move
+// anything, so each delivery re-checks its Refs and whether the pair is still registered.
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/object/GameObject.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/runtime/Runtime.h"
+
+namespace engine {
+
+void PhysicsWorld::CollectCollisionEvents() {
+  // One entry per manifold: the points of a manifold belong to one pair of colliders (compound
+  // bodies keep a manifold per child pair).
+  manifoldRefs_.clear();
+  const int manifolds = dispatcher_->getNumManifolds();
+  for (int m = 0; m < manifolds; ++m) {
+    const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(m);
+    if (manifold->getNumContacts() == 0) continue;
+    const btManifoldPoint& pt = manifold->getContactPoint(0);
+    int a = ColliderOfObject(manifold->getBody0(), pt.m_index0), b = ColliderOfObject(manifold->getBody1(), pt.m_index1);
+    if (a < 0 || b < 0 || a == b) continue;
+    const bool swapped = colliders_[a].serial > colliders_[b].serial;
+    if (swapped) std::swap(a, b);
+    manifoldRefs_.push_back({PairKey(colliders_[a].serial, colliders_[b].serial), m, a, b, swapped});
+  }
+  std::sort(manifoldRefs_.begin(), manifoldRefs_.end());
+  contactKeys_.clear();
+  size_t known = 0;
+  for (size_t i = 0; i < manifoldRefs_.size();) {
+    const std::uint64_t key = manifoldRefs_[i].key;
+    size_t end = i;
+    while (end < manifoldRefs_.size() && manifoldRefs_[end].key == key) ++end;
+    contactKeys_.push_back(key);
+    while (known < contactPairs_.size() && contactPairs_[known] < key) ++known;
+    if (known >= contactPairs_.size() || contactPairs_[known] != key) {
+      const ManifoldRef& first = manifoldRefs_[i];
+      const ColliderSlot& a = colliders_[first.a];
+      const ColliderSlot& b = colliders_[first.b];
+      Event e{EventKind::CollisionEnter, Ref<Collider>(a.component), Ref<Collider>(b.component), a.serial, b.serial,
+              Ref<Rigidbody>(a.body >= 0 ? bodies_[a.body].component : nullptr),
+              Ref<Rigidbody>(b.body >= 0 ? bodies_[b.body].component : nullptr)};
+      e.firstContact = eventContacts_.size();
+      e.velocityA = a.body >= 0 ? bodies_[a.body].preStepVelocity : Vector3(0.f);
+      e.velocityB = b.body >= 0 ? bodies_[b.body].preStepVelocity : Vector3(0.f);
+      for (size_t k = i; k < end; ++k) {
+        const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(manifoldRefs_[k].manifold);
+        for (int p = 0; p < manifold->getNumContacts(); ++p) {
+          const btManifoldPoint& pt = manifold->getContactPoint(p);
+          ContactPoint point;
+          point.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+          // Bullet's normal points from the second object to the first; ours from b to a.
+          point.normal = manifoldRefs_[k].swapped ? -FromBt(pt.m_normalWorldOnB) : FromBt(pt.m_normalWorldOnB);
+          point.separation = pt.getDistance();
+          eventContacts_.push_back(point);
+        }
+      }
+      e.contactCount = eventContacts_.size() - e.firstContact;
+      events_.push_back(std::move(e));
+    }
+    i = end;
+  }
+  contactPairs_.swap(contactKeys_);
+}
+
+namespace {
+
+// Calls a hook on every live, enabled component of an active object, in component order; stops when
+// the object or the other collider goes away meanwhile.
+template <class Call>
+void DeliverTo(Runtime& runtime, GameObject& target, const Ref<Collider>& other, const char* hook, Call&& call) {
+  Ref<GameObject> targetRef(target);
+  std::vector<Ref<Component>> components;
+  components.reserve(target.Components().size());
+  for (const auto& c : target.Components()) components.emplace_back(c.get());
+  for (const Ref<Component>& ref : components) {
+    if (!targetRef || !other || !target.ActiveInHierarchy()) return;
+    Component* c = ref.Get();
+    if (!c || !c->IsActiveAndEnabled()) continue;
+    try {
+      call(*c);
+    } catch (const std::exception& e) {
+      runtime.ReportException(*c, hook, &e);
+    } catch (...) {
+      runtime.ReportException(*c, hook, nullptr);
+    }
+  }
+}
+
+}  // namespace
+
+void PhysicsWorld::DeliverTrigger(const Ref<Collider>& self, const Ref<Rigidbody>& selfBody, const Ref<Collider>& other,
+                                  bool enter) {
+  const char* hook = enter ? "OnTriggerEnter" : "OnTriggerExit";
+  auto call = [&](Component& c) {
+    if (enter) c.OnTriggerEnter(*other);
+    else c.OnTriggerExit(*other);
+  };
+  if (!self || !other) return;
+  GameObject* own = &self->gameObject();
+  DeliverTo(runtime(), *own, other, hook, call);
+  // The body's object hears about its colliders too.
+  if (selfBody && self && &selfBody->gameObject() != &self->gameObject())
+    DeliverTo(runtime(), selfBody->gameObject(), other, hook, call);
+}
+
+void PhysicsWorld::DeliverCollision(const Ref<Collider>& self, const Ref<Rigidbody>& selfBody,
+                                    const Ref<Collider>& other, const Collision& collision) {
+  auto call = [&](Component& c) { c.OnCollisionEnter(collision); };
+  if (!self || !other) return;
+  DeliverTo(runtime(), self->gameObject(), other, "OnCollisionEnter", call);
+  if (selfBody && self && &selfBody->gameObject() != &self->gameObject())
+    DeliverTo(runtime(), selfBody->gameObject(), other, "OnCollisionEnter", call);
+}
+
+void PhysicsWorld::Dispatch(std::vector<Event>& events, std::vector<ContactPoint>& contacts) {
+  ++dispatching_;
+  auto registered = [this](const Ref<Collider>& c, std::uint32_t serial) {
+    return c && c->world_ == this && c->serial_ == serial;
+  };
+  for (const Event& e : events) {
+    if (!e.a || !e.b) continue;
+    switch (e.kind) {
+      case EventKind::TriggerExit:
+        DeliverTrigger(e.a, e.bodyA, e.b, false);
+        DeliverTrigger(e.b, e.bodyB, e.a, false);
+        break;
+      case EventKind::TriggerEnter:
+        // A contact that a handler ended meanwhile (by removing a collider) has already had its exit.
+        if (!registered(e.a, e.serialA) || !registered(e.b, e.serialB)) break;
+        DeliverTrigger(e.a, e.bodyA, e.b, true);
+        if (!registered(e.a, e.serialA) || !registered(e.b, e.serialB)) break;
+        DeliverTrigger(e.b, e.bodyB, e.a, true);
+        break;
+      case EventKind::CollisionEnter: {
+        if (!registered(e.a, e.serialA) || !registered(e.b, e.serialB)) break;
+        Collision collision;
+        collision.collider = e.b;
+        collision.rigidbody = e.bodyB;
+        collision.relativeVelocity = e.velocityA - e.velocityB;
+        for (size_t k = 0; k < e.contactCount; ++k) {
+          ContactPoint p = contacts[e.firstContact + k];
+          p.thisCollider = e.a;
+          p.otherCollider = e.b;
+          collision.contacts.push_back(p);
+        }
+        DeliverCollision(e.a, e.bodyA, e.b, collision);
+        if (!registered(e.a, e.serialA) || !registered(e.b, e.serialB)) break;
+        collision.collider = e.a;
+        collision.rigidbody = e.bodyA;
+        collision.relativeVelocity = e.velocityB - e.velocityA;
+        for (ContactPoint& p : collision.contacts) {
+          p.normal = -p.normal;
+          std::swap(p.thisCollider, p.otherCollider);
+        }
+        DeliverCollision(e.b, e.bodyB, e.a, collision);
+        break;
+      }
+    }
+  }
+  --dispatching_;
+}
+}  // namespace engine
