@@ -1,7 +1,11 @@
 #include "platform/input/Joystick.h"
 
+#include <cmath>
+
 #include "platform/input/Input.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 
 namespace engine {
 
@@ -16,7 +20,16 @@ void Joystick::OnDisable() {
   current_ = origin_;
 }
 
+bool Joystick::OnCanvas() const { return GetComponent<RectTransform>() != nullptr; }
+
+float Joystick::RadiusPixels() const {
+  const auto* rect = GetComponent<RectTransform>();
+  const Canvas* canvas = rect ? rect->RootCanvas() : nullptr;
+  return canvas ? radius * canvas->ScaleFactor() : radius;
+}
+
 void Joystick::Refresh() const {
+  if (OnCanvas()) return;  // the event system brings the pointers
   const Input& input = runtime().input();
   if (input.SnapshotSerial() == refreshedSnapshot_) return;
   refreshedSnapshot_ = input.SnapshotSerial();
@@ -41,9 +54,35 @@ void Joystick::Refresh() const {
       if (t.phase == TouchPhase::Began && area.Contains(t.position)) {
         pointerId_ = t.fingerId;
         origin_ = current_ = t.position;
+        const_cast<Joystick*>(this)->hasOverride_ = false;
         break;
       }
   }
+}
+
+void Joystick::OnPointerDown(const PointerEventData& eventData) {
+  if (pointerId_ >= 0) return;
+  pointerId_ = eventData.pointerId;
+  origin_ = current_ = eventData.position;
+  hasOverride_ = false;
+}
+
+void Joystick::OnDrag(const PointerEventData& eventData) {
+  if (eventData.pointerId == pointerId_) current_ = eventData.position;
+}
+
+void Joystick::OnPointerUp(const PointerEventData& eventData) {
+  if (eventData.pointerId != pointerId_) return;
+  pointerId_ = -1;
+  current_ = origin_;
+}
+
+void Joystick::SetDirection(const Vector2& direction) {
+  Vector2 d(std::isfinite(direction.x) ? direction.x : 0.f, std::isfinite(direction.y) ? direction.y : 0.f);
+  const float length = glm::length(d);
+  if (length > 1.f) d /= length;
+  override_ = d;
+  hasOverride_ = true;
 }
 
 bool Joystick::IsPressed() const {
@@ -53,16 +92,19 @@ bool Joystick::IsPressed() const {
 
 Vector2 Joystick::Offset() const {
   Refresh();
-  if (pointerId_ < 0 || radius <= 0.f) return Vector2(0.f);
+  const float r = RadiusPixels();
+  if (pointerId_ < 0 || r <= 0.f) return Vector2(0.f);
   Vector2 offset = current_ - origin_;
   const float length = glm::length(offset);
-  if (length > radius) offset *= radius / length;
+  if (length > r) offset *= r / length;
   return offset;
 }
 
 Vector2 Joystick::Direction() const {
-  if (radius <= 0.f) return Vector2(0.f);
-  const Vector2 direction = Offset() / radius;
+  Refresh();
+  Vector2 direction(0.f);
+  if (hasOverride_ && pointerId_ < 0) direction = override_;
+  else if (const float r = RadiusPixels(); r > 0.f) direction = Offset() / r;
   return glm::length(direction) < deadZone ? Vector2(0.f) : direction;
 }
 

@@ -1,0 +1,274 @@
+#include "platform/ui/EventSystem.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/input/Input.h"
+#include "platform/object/GameObject.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+
+namespace engine {
+
+GRENADIER_REFLECT(EventSystem) {
+  type.Field("clickInterval", &EventSystem::clickInterval).Field("sendNavigationEvents", &EventSystem::sendNavigationEvents);
+}
+
+namespace {
+
+std::vector<Ref<EventSystem>>& EnabledSystems() {
+  static std::vector<Ref<EventSystem>> systems;
+  return systems;
+}
+
+template <class Handler>
+bool Handles(const GameObject& object) {
+  for (const auto& c : object.Components())
+    if (c->IsActiveAndEnabled() && dynamic_cast<Handler*>(c.get())) return true;
+  return false;
+}
+
+// The nearest object, from `from` up through its parents, with an enabled handler of that kind.
+template <class Handler>
+GameObject* HandlerObject(GameObject* from) {
+  for (GameObject* o = from; o; o = o->Parent())
+    if (Handles<Handler>(*o)) return o;
+  return nullptr;
+}
+
+// Calls every enabled handler of that kind on the object. The handlers are gathered first and each
+// is re-checked before its call, since an earlier one may have destroyed or disabled it.
+template <class Handler, class Call>
+void Execute(const Ref<GameObject>& target, Call call, const char* what) {
+  GameObject* object = target.Get();
+  if (!object) return;
+  std::vector<Ref<Component>> handlers;
+  for (const auto& c : object->Components())
+    if (c->IsActiveAndEnabled() && dynamic_cast<Handler*>(c.get())) handlers.emplace_back(c.get());
+  for (const Ref<Component>& ref : handlers) {
+    Component* c = ref.Get();
+    if (!c || !c->IsActiveAndEnabled()) continue;
+    try {
+      call(*dynamic_cast<Handler*>(c));
+    } catch (const std::exception& e) {
+      c->runtime().ReportException(*c, what, &e);
+    } catch (...) {
+      c->runtime().ReportException(*c, what, nullptr);
+    }
+  }
+}
+
+std::vector<Ref<GameObject>> Ancestry(GameObject* object) {
+  std::vector<Ref<GameObject>> chain;
+  for (GameObject* o = object; o; o = o->Parent()) chain.emplace_back(o);
+  return chain;
+}
+
+bool Live(const Touch& t) { return t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled; }
+
+}  // namespace
+
+EventSystem* EventSystem::current() {
+  auto& systems = EnabledSystems();
+  systems.erase(std::remove(systems.begin(), systems.end(), nullptr), systems.end());
+  for (auto it = systems.rbegin(); it != systems.rend(); ++it)
+    if ((*it)->IsActiveAndEnabled()) return it->Get();
+  return nullptr;
+}
+
+void EventSystem::OnEnable() {
+  auto& systems = EnabledSystems();
+  const Ref<EventSystem> self(this);
+  systems.erase(std::remove(systems.begin(), systems.end(), self), systems.end());
+  systems.push_back(self);
+}
+
+void EventSystem::OnDisable() {
+  auto& systems = EnabledSystems();
+  systems.erase(std::remove(systems.begin(), systems.end(), Ref<EventSystem>(this)), systems.end());
+  // Pointers held over a disabled system are dropped without events: their targets never hear of them.
+  pointers_.clear();
+}
+
+void EventSystem::Update() {
+  if (current() == this) Process();
+}
+
+std::vector<GameObject*> EventSystem::RaycastAll(const Vector2& screenPosition) const {
+  std::vector<GameObject*> hits;
+  const std::vector<Canvas*> canvases = Canvas::allCanvases();
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    const Canvas& canvas = **it;
+    const auto* rootRect = canvas.GetComponent<RectTransform>();
+    if (!rootRect || rootRect->ParentRect()) continue;  // a nested canvas is walked with its root
+    const Vector2 point = canvas.ScreenToCanvas(screenPosition);
+    std::vector<GameObject*> inCanvas;  // drawing order
+    std::vector<GameObject*> stack{&canvas.gameObject()};
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      if (!o->ActiveInHierarchy()) continue;
+      const auto* group = o->GetComponent<CanvasGroup>();
+      if (group && group->Enabled() && !group->BlocksRaycasts()) continue;
+      if (const auto* rect = o->GetComponent<RectTransform>()) {
+        for (const Graphic* g : o->GetComponents<Graphic>())
+          if (g->Enabled() && g->RaycastTarget()) {
+            if (rect->ContainsCanvasPoint(point)) inCanvas.push_back(o);
+            break;
+          }
+      }
+      for (size_t i = o->ChildCount(); i-- > 0;) stack.push_back(&o->Child(i));
+    }
+    hits.insert(hits.end(), inCanvas.rbegin(), inCanvas.rend());
+  }
+  return hits;
+}
+
+GameObject* EventSystem::Raycast(const Vector2& screenPosition) const {
+  const std::vector<GameObject*> hits = RaycastAll(screenPosition);
+  return hits.empty() ? nullptr : hits.front();
+}
+
+Vector2 EventSystem::ScreenCenterOf(const RectTransform& rect) {
+  Vector2 corners[4];
+  rect.GetCanvasCorners(corners);
+  const Vector2 centre = (corners[0] + corners[2]) * 0.5f;
+  const Canvas* canvas = rect.RootCanvas();
+  return canvas ? canvas->CanvasToScreen(centre) : centre;
+}
+
+bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+  for (const Pointer& p : pointers_)
+    if (p.data.pointerId == pointerId) return static_cast<bool>(p.data.pointerEnter);
+  return false;
+}
+
+EventSystem::Pointer& EventSystem::PointerFor(int id) {
+  for (Pointer& p : pointers_)
+    if (p.data.pointerId == id) return p;
+  pointers_.emplace_back();
+  pointers_.back().data.pointerId = id;
+  return pointers_.back();
+}
+
+void EventSystem::Process() {
+  const Input& input = runtime().input();
+  if (input.SnapshotSerial() == processedSnapshot_) return;
+  processedSnapshot_ = input.SnapshotSerial();
+
+  for (Pointer& p : pointers_) p.seen = false;
+  const std::vector<Touch> touches = input.Touches();  // a copy: handlers may queue more input
+  for (const Touch& touch : touches) {
+    // Handlers may add pointers, so the state is found again after every call that reaches them.
+    int id = touch.fingerId;
+    auto state = [this, id]() -> Pointer& { return PointerFor(id); };
+    state().seen = true;
+    if (touch.phase == TouchPhase::Began) {
+      if (state().down || state().click) Release(state(), false);
+      state().data.delta = Vector2(0.f);
+      state().data.position = touch.position;
+      Press(state());
+    } else if (Live(touch)) {
+      state().data.delta = touch.position - state().data.position;
+      state().data.position = touch.position;
+      Hover(state(), Raycast(touch.position));
+      if (touch.phase == TouchPhase::Moved && state().drag) {
+        const PointerEventData data = state().data;
+        Execute<IDragHandler>(state().drag, [&](IDragHandler& h) { h.OnDrag(data); }, "OnDrag");
+      }
+    } else {
+      state().data.delta = touch.position - state().data.position;
+      state().data.position = touch.position;
+      Release(state(), touch.phase == TouchPhase::Ended);
+    }
+  }
+  // Pointers that vanished without being lifted are cancelled.
+  for (size_t i = 0; i < pointers_.size(); ++i)
+    if (!pointers_[i].seen) Release(pointers_[i], false);
+  pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(), [](const Pointer& p) { return !p.seen; }),
+                  pointers_.end());
+  for (Touch t : touches)
+    if (!Live(t))
+      pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(),
+                                     [&](const Pointer& p) { return p.data.pointerId == t.fingerId; }),
+                      pointers_.end());
+
+  if (sendNavigationEvents && selected_) {
+    const std::pair<KeyCode, MoveDirection> keys[] = {{KeyCode::LeftArrow, MoveDirection::Left},
+                                                      {KeyCode::UpArrow, MoveDirection::Up},
+                                                      {KeyCode::RightArrow, MoveDirection::Right},
+                                                      {KeyCode::DownArrow, MoveDirection::Down}};
+    for (const auto& [key, direction] : keys)
+      if (input.GetKeyDown(key)) Move(direction);
+  }
+}
+
+void EventSystem::Move(MoveDirection direction) {
+  static const Vector2 vectors[] = {{-1.f, 0.f}, {0.f, 1.f}, {1.f, 0.f}, {0.f, -1.f}, {0.f, 0.f}};
+  const AxisEventData data{direction, vectors[static_cast<int>(direction)]};
+  Execute<IMoveHandler>(selected_, [&](IMoveHandler& h) { h.OnMove(data); }, "OnMove");
+}
+
+void EventSystem::Hover(Pointer& pointer, GameObject* hit) {
+  if (pointer.data.pointerEnter.Get() == hit) return;
+  const std::vector<Ref<GameObject>> before = Ancestry(pointer.data.pointerEnter.Get());
+  const std::vector<Ref<GameObject>> after = Ancestry(hit);
+  pointer.data.pointerEnter = hit;
+  const PointerEventData data = pointer.data;
+  auto contains = [](const std::vector<Ref<GameObject>>& chain, const Ref<GameObject>& o) {
+    return std::find(chain.begin(), chain.end(), o) != chain.end();
+  };
+  // Leaving and entering stop at the common ancestor: it was under the pointer and still is.
+  for (const Ref<GameObject>& o : before)
+    if (o && !contains(after, o))
+      Execute<IPointerExitHandler>(o, [&](IPointerExitHandler& h) { h.OnPointerExit(data); }, "OnPointerExit");
+  for (const Ref<GameObject>& o : after)
+    if (o && !contains(before, o))
+      Execute<IPointerEnterHandler>(o, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); }, "OnPointerEnter");
+}
+
+void EventSystem::Press(Pointer& pointer) {
+  const int id = pointer.data.pointerId;
+  GameObject* hit = Raycast(pointer.data.position);
+  Hover(pointer, hit);
+  Pointer& p = PointerFor(id);
+  hit = p.data.pointerEnter.Get();  // an enter handler may have removed it
+  GameObject* down = HandlerObject<IPointerDownHandler>(hit);
+  GameObject* click = HandlerObject<IPointerClickHandler>(hit);
+  GameObject* pressed = down ? down : click;
+  const double now = runtime().time().unscaledTime;
+  if (pressed && lastPress_.Get() == pressed && now - lastPressTime_ < clickInterval) ++clickCount_;
+  else clickCount_ = 1;
+  lastPress_ = pressed;
+  lastPressTime_ = now;
+
+  p.data.pressPosition = p.data.position;
+  p.data.clickCount = clickCount_;
+  p.data.clickTime = now;
+  p.data.pointerPress = pressed;
+  p.down = down;
+  p.click = click;
+  p.up = HandlerObject<IPointerUpHandler>(hit);
+  p.drag = HandlerObject<IDragHandler>(hit);
+  selected_ = pressed;
+  const PointerEventData data = p.data;
+  const Ref<GameObject> target = p.down;
+  Execute<IPointerDownHandler>(target, [&](IPointerDownHandler& h) { h.OnPointerDown(data); }, "OnPointerDown");
+}
+
+void EventSystem::Release(Pointer& pointer, bool completed) {
+  const int id = pointer.data.pointerId;
+  const PointerEventData data = pointer.data;
+  const Ref<GameObject> up = pointer.up, click = pointer.click;
+  pointer.down = pointer.up = pointer.click = pointer.drag = nullptr;
+  Execute<IPointerUpHandler>(up, [&](IPointerUpHandler& h) { h.OnPointerUp(data); }, "OnPointerUp");
+  if (completed && click && HandlerObject<IPointerClickHandler>(Raycast(data.position)) == click.Get())
+    Execute<IPointerClickHandler>(click, [&](IPointerClickHandler& h) { h.OnPointerClick(data); }, "OnPointerClick");
+  Hover(PointerFor(id), nullptr);  // a lifted pointer is over nothing
+  PointerFor(id).data.pointerPress = nullptr;
+}
+
+}  // namespace engine
