@@ -31,10 +31,7 @@ int DamageUtils::FalloffDamage(float distance, float radius, float amount) {
 void DamageUtils::Overlap(const engine::Vector3& center, float radius, std::vector<engine::Ref<engine::Collider>>& out) {
   out.clear();
   if (!(radius > 0.f)) return;
-  // Kept between calls so a steady fight allocates nothing here.
-  static thread_local std::vector<engine::Collider*> found;
-  engine::Runtime::Current().physics().OverlapSphere(center, radius, found);
-  for (engine::Collider* collider : found) out.emplace_back(collider);
+  engine::Runtime::Current().physics().OverlapSphere(center, radius, out);
 }
 
 bool DamageUtils::IsBuildingFragment(const engine::GameObject& object) {

@@ -28,8 +28,9 @@ void FXExplosion::Explode() {
   const engine::Vector3 center = transform().TransformPoint(offset);
   // Pushing calls no game code, so the raw results stay valid through the loop.
   runtime().physics().OverlapSphere(center, radius, found, layerMask.value);
-  for (engine::Collider* collider : found) {
-    engine::Rigidbody* body = collider->attachedRigidbody();
+  for (const engine::Ref<engine::Collider>& hit : found) {
+    engine::Collider* collider = hit.Get();
+    engine::Rigidbody* body = collider ? collider->attachedRigidbody() : nullptr;
     if (!body) continue;
     body->AddExplosionForce(VectorUtils::Random(forceRange), center, radius, upward);
   }

@@ -32,7 +32,7 @@ class FXExplosion : public engine::Component {
   void Start() override;
 
  private:
-  std::vector<engine::Collider*> found;
+  std::vector<engine::Ref<engine::Collider>> found;
 };
 
 }  // namespace game

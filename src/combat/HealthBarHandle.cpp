@@ -3,6 +3,7 @@
 #include "ui/UIGame.h"
 
 #if __has_include("ui/UIHealthBarHUD.h")
+#include "ui/UIHealthBarArea.h"
 #include "ui/UIHealthBarHUD.h"
 #define GRENADIER_HAS_HEALTH_BAR_HUD 1
 #else
