@@ -93,7 +93,7 @@ void Enemy::SetHP(int value) {
 void Enemy::Die() {
   engine::Ref<Enemy> self(this);
 #if GRENADIER_HAS_RAGDOLL
-  if (FXRagdoll* ragdoll = GetComponent<FXRagdoll>()) ragdoll->EnableRagdoll();
+  if (FXRagdoll* ragdoll = GetComponent<FXRagdoll>()) ragdoll->SetEnableRagdoll(true);
   if (!self) return;
 #endif
   if (EnemyWeapon* gun = Weapon())
