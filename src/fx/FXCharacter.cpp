@@ -1,0 +1,9 @@
+#include "fx/FXCharacter.h"
+
+#include "platform/animation/Animator.h"
+
+namespace game {
+
+GRENADIER_REFLECT(FXCharacter) { type.Field("animator", &FXCharacter::animator); }
+
+}  // namespace game
