@@ -25,4 +25,16 @@ const SkillData& GlobalData::Skill(SkillData::Type type) const {
   return skillDatas[index];
 }
 
+const SkillLevelData* GlobalData::SkillLevel(SkillData::Type type, int levelIndex) const {
+  const auto index = static_cast<size_t>(type);
+  if (static_cast<int>(type) < 0 || index >= skillDatas.size() || levelIndex < 0) return nullptr;
+  const auto& levels = skillDatas[index].skillLevelDatas;
+  return static_cast<size_t>(levelIndex) < levels.size() ? &levels[static_cast<size_t>(levelIndex)] : nullptr;
+}
+
+std::optional<int> GlobalData::SkillPrice(SkillData::Type type, int levelIndex) const {
+  const SkillLevelData* entry = SkillLevel(type, levelIndex);
+  return entry ? std::optional<int>(entry->coin) : std::nullopt;
+}
+
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ class GlobalData : public engine::DataAsset {
 
   // The entry for a skill type; a table without it is an error naming the type.
   const SkillData& Skill(SkillData::Type type) const;
+  // The skill's entry for a level index, or null when the tables have none (type or level out of range).
+  const SkillLevelData* SkillLevel(SkillData::Type type, int levelIndex) const;
+  // What buying the skill costs at the end of that level (its entry's coin); nothing without an entry.
+  std::optional<int> SkillPrice(SkillData::Type type, int levelIndex) const;
 };
 
 }  // namespace game

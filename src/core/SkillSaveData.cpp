@@ -25,11 +25,13 @@ void SkillSaveData::Set(SkillData::Type type, float value) {
 }
 
 void SkillSaveData::Upgrade(SkillData::Type type, int levelIndex) {
-  const SkillData& skill = DataManager::GlobalData().Skill(type);
-  if (levelIndex < 0 || static_cast<size_t>(levelIndex) >= skill.skillLevelDatas.size())
+  const GlobalData& global = DataManager::GlobalData();
+  const SkillLevelData* entry = global.SkillLevel(type, levelIndex);
+  if (!entry)
     throw std::out_of_range(fmt::format("skill {} has no entry for level index {} (its table has {})",
-                                        static_cast<int>(type), levelIndex, skill.skillLevelDatas.size()));
-  Set(type, Get(type) + skill.skillLevelDatas[static_cast<size_t>(levelIndex)].data);
+                                        static_cast<int>(type), levelIndex,
+                                        global.Skill(type).skillLevelDatas.size()));
+  Set(type, Get(type) + entry->data);
 }
 
 }  // namespace game

@@ -200,8 +200,13 @@ TEST_F(GameManagerTest, TheLevelEndsOnceWhicheverComesFirst) {
   gm.GameFailed();
   gm.GameFinished();
   EXPECT_TRUE(gm.IsStop());
-  EXPECT_EQ(ui->UpgradePageRequests(), 1);
-  EXPECT_EQ(ui->FailPageRequests(), 0);
+  auto count = [&](engine::ProgressionStatus status) {
+    int n = 0;
+    for (const auto& e : runtime->analytics().Events()) n += e.status == status;
+    return n;
+  };
+  EXPECT_EQ(count(engine::ProgressionStatus::Complete), 1);
+  EXPECT_EQ(count(engine::ProgressionStatus::Fail), 0);
 
   EnterScene("SC Level 3");  // a fresh manager
   GameManager& next = MakeManager();
@@ -209,8 +214,8 @@ TEST_F(GameManagerTest, TheLevelEndsOnceWhicheverComesFirst) {
   next.player->SetHP(30);
   next.player->SetHP(-5);  // the soldier's death fails the level
   next.GameFinished();
-  EXPECT_EQ(ui->FailPageRequests(), 1);
-  EXPECT_EQ(ui->UpgradePageRequests(), 0);
+  EXPECT_EQ(count(engine::ProgressionStatus::Fail), 1);
+  EXPECT_EQ(count(engine::ProgressionStatus::Complete), 1);
 }
 
 TEST_F(GameManagerTest, EndingWithoutAUiRootStillStops) {
