@@ -1,5 +1,6 @@
 #include "core/LevelSaveData.h"
 
+#include <limits>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -36,10 +37,20 @@ LevelData LevelSaveData::CurrentLevel() {
 }
 
 std::optional<LevelData> LevelSaveData::NextLevel() {
-  const int next = GetLevel() + 1;
-  SetLevel(next);
   const auto& levels = DataManager::GlobalData().levelDatas;
-  if (next >= 0 && static_cast<size_t>(next) < levels.size()) return levels[static_cast<size_t>(next)];
+  const int level = GetLevel();
+  // A stored index no step from a valid one reaches (INT_MAX, a negative) would overflow or be
+  // refused: play goes on as after the last level.
+  if (level < -1 || level == std::numeric_limits<int>::max()) {
+    engine::Runtime::Current().log().LogWarning(fmt::format(
+        "saved level {} is outside the {} levels of this build; play goes on as after the last level", level,
+        levels.size()));
+    SetLevel(static_cast<int>(levels.size()));
+    return std::nullopt;
+  }
+  const int next = level + 1;
+  SetLevel(next);
+  if (static_cast<size_t>(next) < levels.size()) return levels[static_cast<size_t>(next)];
   return std::nullopt;
 }
 

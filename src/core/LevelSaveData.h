@@ -20,7 +20,8 @@ class LevelSaveData {
   // levels, or by hand) is reset to the first level, which is then returned.
   static LevelData CurrentLevel();
   // Advances the saved level; the new level's entry, or nothing after the last one (the saved index
-  // is then left at the number of levels for the caller to Clear).
+  // is then left at the number of levels for the caller to Clear). A stored index that cannot be
+  // advanced (INT_MAX, below -1) is reported and treated the same way.
   static std::optional<LevelData> NextLevel();
   static void Clear();
 

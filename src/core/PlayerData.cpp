@@ -36,12 +36,15 @@ void PlayerData::Load() {
   if (!document) return;
   if (!document->is_object()) {
     runtime.log().LogWarning(fmt::format("saved \"{}\" is not an object; kept the current values", kSaveKey));
+    runtime.saves().KeepBeforeNextSave(kSaveKey, "is not an object");
     return;
   }
   std::vector<engine::ContentError> errors;
   SavedDocumentContext context("save \"" + kSaveKey + "\"", errors);
   Type().LoadFields(engine::FieldSelf(*this), *document, context);
   for (const engine::ContentError& e : errors) runtime.log().LogWarning(e.ToString());
+  // What this build could not take (a field of a newer build, a value out of range) is kept whole.
+  if (!errors.empty()) runtime.saves().KeepBeforeNextSave(kSaveKey, "held values this build could not load");
 }
 
 void PlayerData::Reset() {

@@ -17,8 +17,9 @@ class PlayerData : public engine::DataAsset {
   int money = 0;
 
   void Save();
-  // Applies the saved document when there is one; otherwise (or when the store cannot answer)
-  // leaves this object as it is. Saved fields this build does not know are reported and skipped.
+  // Applies the saved document when there is one; otherwise (or when the store cannot answer, or
+  // the document cannot be read) leaves this object as it is. Saved fields this build does not know
+  // are reported and skipped. A document not taken whole is set aside before the next Save.
   void Load();
   void Reset();
 };

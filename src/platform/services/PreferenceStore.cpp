@@ -11,8 +11,17 @@ namespace engine {
 namespace {
 
 constexpr const char* kSelect = "SELECT value FROM prefs WHERE key = ?1";
-constexpr const char* kUpsert =
-    "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+constexpr const char* kDescribe =
+    "SELECT upper(typeof(value)) || ' ' || CASE WHEN typeof(value) = 'blob' THEN length(value) || ' bytes' "
+    "ELSE substr(quote(value), 1, 40) END FROM prefs WHERE key = ?1";
+// An upsert that only replaces a value of its own kind that this store can read back; anything else
+// under the key changes nothing, and is set aside first.
+constexpr const char* kUpsertInt =
+    "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value "
+    "WHERE typeof(prefs.value) = 'integer' AND prefs.value BETWEEN -2147483648 AND 2147483647";
+constexpr const char* kUpsertFloat =
+    "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value "
+    "WHERE typeof(prefs.value) = 'real' AND (abs(prefs.value) <= 3.4028234663852886e38 OR abs(prefs.value) = 9e999)";
 constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* kDeleteAll = "DELETE FROM prefs";
 
@@ -22,6 +31,31 @@ ReadStatus PreferenceStore::Read(const std::string& key, SqlValue& value) {
   return db_.QueryValue(kSelect, {key}, value, fmt::format("read pref '{}'", key));
 }
 
+std::string PreferenceStore::Describe(const std::string& key) {
+  SqlValue text;
+  if (db_.QueryValue(kDescribe, {key}, text, fmt::format("describe pref '{}'", key)) == ReadStatus::Found)
+    if (const auto* s = std::get_if<std::string>(&text)) return *s;
+  return "an unknown value";
+}
+
+ReadStatus PreferenceStore::Unreadable(const std::string& key, const char* kind) {
+  db_.ReportOnce("prefs/" + key,
+                 fmt::format("progress store: pref '{}' in {} holds {} where {} is kept; it reads as absent, "
+                             "nothing is converted, and it is kept aside before anything is saved over it",
+                             key, db_.FilePath(), Describe(key), kind));
+  return ReadStatus::Absent;
+}
+
+bool PreferenceStore::Upsert(const char* sql, const std::string& key, SqlValue value, const char* kind) {
+  const std::string what = fmt::format("save pref '{}'", key);
+  if (!db_.Execute(sql, {key, value}, what)) return false;
+  if (db_.Changes() > 0) return true;
+  // Something this store cannot read is under the key: keep it, then write.
+  std::string keptAs;
+  if (!db_.SetAside("prefs", key, fmt::format("held {}, not {}", Describe(key), kind), keptAs)) return false;
+  return db_.Execute(sql, {key, std::move(value)}, what) && db_.Changes() > 0;
+}
+
 ReadStatus PreferenceStore::TryGetInt(const std::string& key, int& out) {
   SqlValue value;
   const ReadStatus status = Read(key, value);
@@ -29,7 +63,7 @@ ReadStatus PreferenceStore::TryGetInt(const std::string& key, int& out) {
   const auto* integer = std::get_if<std::int64_t>(&value);
   if (integer == nullptr || *integer < std::numeric_limits<int>::min() ||
       *integer > std::numeric_limits<int>::max())
-    return ReadStatus::Absent;
+    return Unreadable(key, "an integer");
   out = static_cast<int>(*integer);
   return ReadStatus::Found;
 }
@@ -39,7 +73,9 @@ ReadStatus PreferenceStore::TryGetFloat(const std::string& key, float& out) {
   const ReadStatus status = Read(key, value);
   if (status != ReadStatus::Found) return status;
   const auto* real = std::get_if<double>(&value);
-  if (real == nullptr) return ReadStatus::Absent;
+  // Infinity round-trips; a finite REAL beyond float range has no float to read as.
+  if (real == nullptr || (std::isfinite(*real) && std::fabs(*real) > std::numeric_limits<float>::max()))
+    return Unreadable(key, "a float");
   out = static_cast<float>(*real);
   return ReadStatus::Found;
 }
@@ -64,7 +100,7 @@ bool PreferenceStore::HasKey(const std::string& key) {
 }
 
 bool PreferenceStore::SetInt(const std::string& key, int value) {
-  return db_.Execute(kUpsert, {key, static_cast<std::int64_t>(value)}, fmt::format("save pref '{}'", key));
+  return Upsert(kUpsertInt, key, static_cast<std::int64_t>(value), "an integer");
 }
 
 bool PreferenceStore::SetFloat(const std::string& key, float value) {
@@ -73,7 +109,7 @@ bool PreferenceStore::SetFloat(const std::string& key, float value) {
         fmt::format("progress store: did not save pref '{}': NaN is not a storable value", key));
     return false;
   }
-  return db_.Execute(kUpsert, {key, static_cast<double>(value)}, fmt::format("save pref '{}'", key));
+  return Upsert(kUpsertFloat, key, static_cast<double>(value), "a float");
 }
 
 bool PreferenceStore::DeleteKey(const std::string& key) {

@@ -11,8 +11,10 @@ namespace engine {
 // Values are typed: SetInt stores an INTEGER, SetFloat a REAL. A key holds one kind at a time, and a
 // read of the other kind treats it as absent and returns the default, with no conversion: GetFloat
 // on a key set with SetInt gives the float default, GetInt on a float key gives the int default.
-// HasKey is true for either kind. An INTEGER outside int's range, or a value of another type that
-// a peer wrote, also reads as absent.
+// HasKey is true for either kind. An INTEGER outside int's range, a REAL beyond float's, or a value
+// of another type that a peer wrote ('500', NULL, a blob) also reads as absent, and is reported.
+// A write never destroys such a value: it is first set aside as "<key>.kept-<n>" (reported), then
+// the new value is written.
 //
 // Every read goes to the database, so a failed write can never be hidden by a cached value. When
 // the store cannot answer, Get* return the default (the failure is in the log) and TryGet* say
@@ -39,6 +41,10 @@ class PreferenceStore {
 
  private:
   ReadStatus Read(const std::string& key, SqlValue& value);
+  // "TEXT '500'", "REAL 500.0", "NULL", "BLOB 3 bytes".
+  std::string Describe(const std::string& key);
+  ReadStatus Unreadable(const std::string& key, const char* kind);
+  bool Upsert(const char* sql, const std::string& key, SqlValue value, const char* kind);
 
   ProgressDatabase& db_;
 };

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "platform/services/DebugLog.h"
+#include "platform/services/ProgressSchema.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -20,18 +21,8 @@ bool IsDamage(int rc) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-// Runs a fixed statement to the end, collecting column 0 of each row.
 int RunToEnd(sqlite3* db, const char* sql, std::vector<std::string>* rows = nullptr) {
-  sqlite3_stmt* statement = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-  if (rc != SQLITE_OK) return rc;
-  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    if (rows == nullptr) continue;
-    const unsigned char* text = sqlite3_column_text(statement, 0);
-    rows->emplace_back(text ? reinterpret_cast<const char*>(text) : "");
-  }
-  sqlite3_finalize(statement);
-  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  return ProgressSchema::RunToEnd(db, sql, rows);
 }
 
 // A file name is taken unless it surely does not exist: moving a damaged set must never overwrite.
@@ -44,9 +35,6 @@ bool NameTaken(const std::string& path) {
 
 constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
 
-constexpr const char* kCreatePrefs =
-    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value ANY) STRICT";
-constexpr const char* kCreateSaves = "CREATE TABLE IF NOT EXISTS saves(key TEXT PRIMARY KEY, document TEXT)";
 
 }  // namespace
 
@@ -90,10 +78,24 @@ void ProgressDatabase::Open() {
   }
 
   Check check = Prove();
+  // A -wal from another database (or a damaged one) makes a sound main file fail its check: try the
+  // main file alone before giving it up.
+  if (check.verdict == Verdict::Damaged) check = ProveWithoutJournal(check);
+  if (check.verdict == Verdict::Ok) {
+    int rc = SQLITE_OK;
+    std::string mismatch = ProgressSchema::Mismatch(db_, rc);
+    if (rc != SQLITE_OK) check = FailedAt(rc, "reading the schema");
+    else if (!mismatch.empty()) check = {Verdict::Mismatch, mismatch};
+  }
   if (check.verdict == Verdict::Ok) check = Configure();
   if (check.verdict == Verdict::Ok) {
-    status_ = StoreStatus::Ready;
+    status_ = journalAside_.empty() ? StoreStatus::Ready : StoreStatus::RecoveredFromDamage;
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    if (!journalAside_.empty())
+      log_.LogError(fmt::format(
+          "progress store: {} failed its check with its -wal ({}); set the -wal and -shm aside as {}-wal and "
+          "{}-shm and kept the main file, which passes alone (what only that -wal held is not applied)",
+          path_, journalFailure_, journalAside_, journalAside_));
     return;
   }
   if (check.verdict == Verdict::Unavailable) {
@@ -105,24 +107,28 @@ void ProgressDatabase::Open() {
     return;
   }
 
-  // Damaged. Moving aside needs the right to write; a file we may not write is never touched.
+  // Damaged, or not our schema. Moving aside needs the right to write; a file we may not write is
+  // never touched.
+  const bool mismatch = check.verdict == Verdict::Mismatch;
+  const std::string what = mismatch ? fmt::format("does not hold the progress tables ({})", check.reason)
+                                    : fmt::format("is damaged ({})", check.reason);
   if (inMemory_ || sqlite3_db_readonly(db_, "main") == 1) {
     Close();
-    log_.LogError(
-        fmt::format("progress store: {} is damaged ({}) but cannot be written, so it is left as it "
-                    "is; progress will not be saved this session",
-                    path_, check.reason));
+    log_.LogError(fmt::format(
+        "progress store: {} {} but cannot be written, so it is left as it is; progress will not be saved this session",
+        path_, what));
     return;
   }
   Close();
   std::string error;
-  if (!MoveAside(error)) {
-    log_.LogError(
-        fmt::format("progress store: {} is damaged ({}) and could not be moved aside ({}); progress "
-                    "will not be saved this session",
-                    path_, check.reason, error));
+  std::string base = setAside_;
+  if ((base.empty() && !FreeSetName(mismatch ? "wrong-schema" : "damaged", base, error)) || !MoveSet(base, true, error)) {
+    log_.LogError(fmt::format(
+        "progress store: {} {} and could not be moved aside ({}); progress will not be saved this session", path_,
+        what, error));
     return;
   }
+  movedAside_ = base;
   Check fresh;
   if (Connect(reason)) {
     fresh = Prove();
@@ -132,17 +138,35 @@ void ProgressDatabase::Open() {
   }
   if (fresh.verdict != Verdict::Ok) {
     log_.LogError(
-        fmt::format("progress store: {} is damaged ({}); moved it aside to {}, but the fresh "
-                    "database failed ({}); progress will not be saved this session",
-                    path_, check.reason, movedAside_, fresh.reason));
+        fmt::format("progress store: {} {}; moved it aside to {}, but the fresh database failed ({}); progress "
+                    "will not be saved this session",
+                    path_, what, movedAside_, fresh.reason));
     return;
   }
   status_ = StoreStatus::RecoveredFromDamage;
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-  log_.LogError(
-      fmt::format("progress store: {} is damaged ({}); moved it aside with its -wal and -shm to {} "
-                  "and started with fresh progress",
-                  path_, check.reason, movedAside_));
+  log_.LogError(fmt::format(
+      "progress store: {} {}; moved it aside with its -wal and -shm to {} and started with fresh progress", path_,
+      what, movedAside_));
+}
+
+ProgressDatabase::Check ProgressDatabase::ProveWithoutJournal(const Check& withJournal) {
+  if (inMemory_ || !NameTaken(path_ + "-wal") || sqlite3_db_readonly(db_, "main") == 1) return withJournal;
+  Close();
+  std::string base, error, reason;
+  if (!FreeSetName("damaged", base, error) || !MoveSet(base, false, error)) {
+    if (!Connect(reason)) return {Verdict::Unavailable, reason};
+    return withJournal;  // moved nothing, or only part: the whole set goes aside below
+  }
+  setAside_ = base;
+  if (!Connect(reason)) return {Verdict::Unavailable, reason};
+  Check alone = Prove();
+  if (alone.verdict != Verdict::Ok)
+    return {Verdict::Damaged, fmt::format("{}; without its -wal: {}", withJournal.reason, alone.reason)};
+  journalAside_ = base;
+  journalFailure_ = withJournal.reason;
+  setAside_.clear();
+  return alone;
 }
 
 bool ProgressDatabase::Connect(std::string& reason) {
@@ -160,19 +184,20 @@ bool ProgressDatabase::Connect(std::string& reason) {
   return true;
 }
 
+ProgressDatabase::Check ProgressDatabase::FailedAt(int rc, const char* step) const {
+  return Check{IsDamage(rc) ? Verdict::Damaged : Verdict::Unavailable, fmt::format("{}: {}", step, ErrorText(rc))};
+}
+
 ProgressDatabase::Check ProgressDatabase::Prove() {
   // Opening proves nothing: garbage opens fine and fails at the first read.
-  auto verdictFor = [&](int rc, const char* step) {
-    return Check{IsDamage(rc) ? Verdict::Damaged : Verdict::Unavailable,
-                 fmt::format("{}: {}", step, ErrorText(rc))};
-  };
   int rc = RunToEnd(db_, "SELECT count(*) FROM sqlite_schema");
-  if (rc != SQLITE_OK) return verdictFor(rc, "reading the schema");
+  if (rc != SQLITE_OK) return FailedAt(rc, "reading the schema");
   std::vector<std::string> rows;
   rc = RunToEnd(db_, "PRAGMA quick_check", &rows);
-  if (rc != SQLITE_OK) return verdictFor(rc, "quick_check");
+  if (rc != SQLITE_OK) return FailedAt(rc, "quick_check");
   if (rows.size() != 1 || rows[0] != "ok") {
-    std::string first = rows.empty() ? "no result" : rows[0];
+    // A row may itself hold several lines; the report is one.
+    std::string first = rows.empty() ? "no result" : DebugLog::OneLine(rows[0]);
     if (rows.size() > 1) first += fmt::format(" and {} more problems", rows.size() - 1);
     return {Verdict::Damaged, "quick_check: " + first};
   }
@@ -180,50 +205,35 @@ ProgressDatabase::Check ProgressDatabase::Prove() {
 }
 
 ProgressDatabase::Check ProgressDatabase::Configure() {
-  auto verdictFor = [&](int rc, const char* step) {
-    return Check{IsDamage(rc) ? Verdict::Damaged : Verdict::Unavailable,
-                 fmt::format("{}: {}", step, ErrorText(rc))};
-  };
   if (sqlite3_db_readonly(db_, "main") == 1) return {Verdict::Unavailable, "the file can only be read"};
   if (!inMemory_) {
     std::vector<std::string> mode;
     int rc = RunToEnd(db_, "PRAGMA journal_mode=WAL", &mode);
-    if (rc != SQLITE_OK) return verdictFor(rc, "switching to WAL");
+    if (rc != SQLITE_OK) return FailedAt(rc, "switching to WAL");
     if (mode.empty() || mode[0] != "wal")
       log_.LogWarning(fmt::format("progress store: {} stays in journal mode '{}' instead of WAL", path_,
                                   mode.empty() ? "?" : mode[0]));
     rc = RunToEnd(db_, "PRAGMA synchronous=FULL");
-    if (rc != SQLITE_OK) return verdictFor(rc, "setting synchronous=FULL");
+    if (rc != SQLITE_OK) return FailedAt(rc, "setting synchronous=FULL");
   }
   // Create only what is missing, so opening an existing file needs no write lock.
-  std::vector<std::string> tables;
-  int rc = RunToEnd(db_, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name IN ('prefs', 'saves')",
-                    &tables);
-  if (rc != SQLITE_OK) return verdictFor(rc, "reading the schema");
-  auto has = [&](const char* name) {
-    for (const std::string& t : tables)
-      if (t == name) return true;
-    return false;
-  };
-  if (!has("prefs") && (rc = RunToEnd(db_, kCreatePrefs)) != SQLITE_OK)
-    return verdictFor(rc, "creating prefs");
-  if (!has("saves") && (rc = RunToEnd(db_, kCreateSaves)) != SQLITE_OK)
-    return verdictFor(rc, "creating saves");
+  std::string step;
+  if (const int rc = ProgressSchema::CreateMissing(db_, step); rc != SQLITE_OK) return FailedAt(rc, step.c_str());
   return {};
 }
 
-bool ProgressDatabase::MoveAside(std::string& error) {
-  std::string base;
-  for (int n = 1;; ++n) {
-    if (n > 100000) {
-      error = "no free name to move it to";
-      return false;
-    }
-    base = fmt::format("{}.damaged-{}", path_, n);
+bool ProgressDatabase::FreeSetName(const char* label, std::string& base, std::string& error) const {
+  for (int n = 1; n <= 100000; ++n) {
+    base = fmt::format("{}.{}-{}", path_, label, n);
     bool free = !NameTaken(base);
     for (const char* suffix : kSidecars) free = free && !NameTaken(base + suffix);
-    if (free) break;
+    if (free) return true;
   }
+  error = "no free name to move it to";
+  return false;
+}
+
+bool ProgressDatabase::MoveSet(const std::string& base, bool withMain, std::string& error) {
   // The journals go first: a stale -wal left beside a fresh database would be replayed into it.
   std::error_code ec;
   for (const char* suffix : kSidecars) {
@@ -235,12 +245,12 @@ bool ProgressDatabase::MoveAside(std::string& error) {
       return false;
     }
   }
+  if (!withMain) return true;
   fs::rename(path_, base, ec);
   if (ec) {
     error = fmt::format("renaming {}: {}", path_, ec.message());
     return false;
   }
-  movedAside_ = base;
   return true;
 }
 
@@ -371,6 +381,33 @@ bool ProgressDatabase::Execute(const char* sql, const std::vector<SqlValue>& par
   } else {
     log_.LogError(fmt::format("progress store: could not {} in {}: {}", what, path_, reason));
   }
+  return false;
+}
+
+int ProgressDatabase::Changes() const {
+  return db_ != nullptr ? sqlite3_changes(db_) : 0;
+}
+
+void ProgressDatabase::ReportOnce(const std::string& id, const std::string& text) {
+  if (reported_.insert("value " + id).second) log_.LogError(text);
+}
+
+bool ProgressDatabase::SetAside(const char* table, const std::string& key, const std::string& why,
+                                std::string& keptAs) {
+  const std::string exists = fmt::format("SELECT 1 FROM {} WHERE key = ?1", table);
+  const std::string move = fmt::format("UPDATE {} SET key = ?2 WHERE key = ?1", table);
+  for (int n = 1; n <= 100000; ++n) {
+    keptAs = fmt::format("{}.kept-{}", key, n);
+    SqlValue unused;
+    const ReadStatus taken = QueryValue(exists.c_str(), {keptAs}, unused, fmt::format("look up '{}'", keptAs));
+    if (taken == ReadStatus::Failed) return false;
+    if (taken == ReadStatus::Found) continue;
+    if (!Execute(move.c_str(), {key, keptAs}, fmt::format("set '{}' aside", key))) return false;
+    log_.LogError(fmt::format("progress store: {} '{}' in {} {}; kept it as '{}' before saving over it", table, key,
+                              path_, why, keptAs));
+    return true;
+  }
+  log_.LogError(fmt::format("progress store: no free key to set '{}' aside; it is not saved over", key));
   return false;
 }
 

@@ -70,9 +70,18 @@ class ProgressDatabase {
   ReadStatus QueryValue(const char* sql, const std::vector<SqlValue>& params, SqlValue& out,
                         const std::string& what);
   bool Execute(const char* sql, const std::vector<SqlValue>& params, const std::string& what);
+  // Rows the last successful Execute changed.
+  int Changes() const;
+
+  // Moves the row under `key` of `table` ("prefs" or "saves") to the free key "<key>.kept-<n>", one
+  // transaction, so that what it holds survives a write over `key`. Reports the move (with `why`);
+  // false when the row stays where it is.
+  bool SetAside(const char* table, const std::string& key, const std::string& why, std::string& keptAs);
+  // Reports a problem with one stored value once per session.
+  void ReportOnce(const std::string& id, const std::string& text);
 
  private:
-  enum class Verdict { Ok, Damaged, Unavailable };
+  enum class Verdict { Ok, Damaged, Mismatch, Unavailable };
   struct Check {
     Verdict verdict = Verdict::Ok;
     std::string reason;
@@ -80,9 +89,13 @@ class ProgressDatabase {
 
   void Open();
   bool Connect(std::string& reason);
+  Check FailedAt(int rc, const char* step) const;
   Check Prove();
+  Check ProveWithoutJournal(const Check& withJournal);
   Check Configure();
-  bool MoveAside(std::string& error);
+  bool FreeSetName(const char* label, std::string& base, std::string& error) const;
+  // Renames the -wal, -shm and -journal (and the main file when withMain) to base + suffix.
+  bool MoveSet(const std::string& base, bool withMain, std::string& error);
   void Close();
   sqlite3_stmt* Prepare(const char* sql, const std::vector<SqlValue>& params, int& rc);
   void ReadFailed(const std::string& what, const std::string& reason);
@@ -93,6 +106,9 @@ class ProgressDatabase {
   bool inMemory_ = false;
   std::string path_;
   std::string movedAside_;
+  std::string setAside_;        // where the journals went while the main file was tried alone
+  std::string journalAside_;    // the journals set aside from a main file that passed alone
+  std::string journalFailure_;
   StoreStatus status_ = StoreStatus::Unavailable;
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -10,9 +11,10 @@
 namespace engine {
 
 // JSON documents under string keys, in the saves table of the progress database (stored as text).
-// A stored document that is not valid JSON is reported and Load gives nullopt; the row is left as
-// it is. Load also gives nullopt when the store cannot answer: TryLoad tells the cases apart.
-// Reporting goes to the database's log.
+// A stored document that cannot be loaded (not text, not valid JSON by JsonDocument's rules, larger
+// than JsonDocument::kMaxBytes) is reported and Load gives nullopt; the row is left as it is until
+// the next Save of its key, which first sets it aside as "<key>.kept-<n>". Load also gives nullopt
+// when the store cannot answer: TryLoad tells the cases apart. Reporting goes to the database's log.
 class SaveFileStore {
  public:
   explicit SaveFileStore(ProgressDatabase& database) : db_(database) {}
@@ -27,9 +29,15 @@ class SaveFileStore {
   // Found: `out` holds the document. Failed: the store could not answer, or the text is not JSON.
   ReadStatus TryLoad(const std::string& key, nlohmann::json& out);
   ReadStatus TryExists(const std::string& key);
+  // For a caller that loaded the document but could not use all of it: the next Save of `key`
+  // first sets the stored one aside (why: what was wrong with it).
+  void KeepBeforeNextSave(const std::string& key, const std::string& why);
 
  private:
+  std::string Describe(const std::string& key);
+
   ProgressDatabase& db_;
+  std::map<std::string, std::string> unreadable_;  // key -> why, set aside before its next save
 };
 
 }  // namespace engine
