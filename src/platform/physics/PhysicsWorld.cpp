@@ -13,19 +13,24 @@
 
 namespace engine {
 
-// Pairs for the solver: never triggers (they are tested with contactTest after the step), never two
-// objects that cannot move, and only layers the collision matrix lets meet.
+// Pairs for the solver: never two objects that cannot move, and only layers the collision matrix lets
+// meet. Pairs with a trigger are candidates for the trigger tests after the step, which the world
+// decides on (the dispatcher's near callback skips them).
 class PhysicsWorld::PairFilter : public btOverlapFilterCallback {
  public:
+  explicit PairFilter(const PhysicsWorld& world) : world_(world) {}
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
     if (!a || !b) return false;
-    if (!a->hasContactResponse() || !b->hasContactResponse()) return false;
+    if (!a->hasContactResponse() || !b->hasContactResponse()) return world_.TriggerPairAllowed(a, b);
     if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return false;
     return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
            (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
   }
+
+ private:
+  const PhysicsWorld& world_;
 };
 
 PhysicsWorld::PhysicsWorld(PhysicsSystem& system, std::uint32_t id, Scene* ownScene)
@@ -36,7 +41,8 @@ PhysicsWorld::PhysicsWorld(PhysicsSystem& system, std::uint32_t id, Scene* ownSc
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                      configuration_.get());
-  filter_ = std::make_unique<PairFilter>();
+  filter_ = std::make_unique<PairFilter>(*this);
+  dispatcher_->setNearCallback(&NearCallback);
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
   // Objects that do not move keep their boxes; the ones code moves are updated where they move.
   world_->setForceUpdateAllAabbs(false);

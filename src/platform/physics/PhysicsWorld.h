@@ -95,6 +95,8 @@ class PhysicsWorld {
   int ColliderOfObject(const btCollisionObject* object, int childIndex) const;
   bool QueryMayMatch(const btCollisionObject* object, std::uint32_t layerMask, bool triggers) const;
   bool QueryMatches(int colliderSlot, std::uint32_t layerMask, bool triggers) const;
+  // The broadphase filter's question for a pair with a trigger on one side at least.
+  bool TriggerPairAllowed(const btCollisionObject* a, const btCollisionObject* b) const;
 
  private:
   struct ColliderSlot {
@@ -124,6 +126,7 @@ class PhysicsWorld {
     std::vector<int> children;   // collider slots in the order of the body's compound children
     int direct = -1;             // the collider whose shape the body uses as it is
     bool dirty = false;
+    bool built = false;  // its shape was built once
     btTransform comOffset = btTransform::getIdentity();  // body frame within the Transform's frame
     Pose synced;
     std::uint64_t poseStamp = 0;  // Transform change clock when its pose was last read
@@ -134,6 +137,7 @@ class PhysicsWorld {
     float boundingRadius = 0.5f;
     Vector3 preStepVelocity{0.f};
     bool sleptBefore = false;  // asleep and untouched when the step began
+    std::uint32_t movedStep = 0;  // the step that first sees it added, rebuilt or moved by code
     bool hasMovePosition = false, hasMoveRotation = false;
     Vector3 movePosition{0.f};
     Quaternion moveRotation{1.f, 0.f, 0.f, 0.f};
@@ -205,11 +209,16 @@ class PhysicsWorld {
   void DeliverCollision(const Ref<Collider>& self, const Ref<Rigidbody>& selfBody, const Ref<Collider>& other,
                         const Collision& collision);
   bool TriggerMayPair(int trigger, const btCollisionObject* object) const;
+  // The collider slot of a trigger with its own object, or -1.
+  int TriggerOf(const btCollisionObject* object) const;
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
   // Neither moved nor changed since the last step, so its trigger contacts are as they were.
   bool Stationary(const btCollisionObject* object) const;
   void CarryOver(int trigger, const btCollisionObject* object);
   void AddTriggerContact(int trigger, int other);
   bool InThisWorld(const Scene& scene) const;
+  // The step that first sees a change made now: this one during a step, else the next.
+  std::uint32_t ChangeStep() const { return stepping_ ? stepCounter_ : stepCounter_ + 1; }
   int LayerOf(int colliderSlot) const;
   void Migrate();
   static std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {

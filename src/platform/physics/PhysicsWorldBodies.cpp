@@ -120,7 +120,7 @@ btTransform PhysicsWorld::OwnObjectTransform(const ColliderSlot& s, const Pose& 
 }
 
 void PhysicsWorld::PlaceOwnObject(ColliderSlot& s, const Pose& pose) {
-  s.movedStep = stepCounter_;
+  s.movedStep = ChangeStep();
   s.object->setWorldTransform(OwnObjectTransform(s, pose));
   s.object->setInterpolationWorldTransform(s.object->getWorldTransform());
   world_->updateSingleAabb(s.object);
@@ -132,6 +132,7 @@ void PhysicsWorld::AddObject(btCollisionObject* object, int layer) {
 }
 
 void PhysicsWorld::AddBodyToWorld(BodySlot& s) {
+  s.movedStep = ChangeStep();
   s.layer = s.component->gameObject().Layer();
   world_->addRigidBody(s.body, Group(s.layer), static_cast<int>(runtime().physicsSettings().CollisionMask(s.layer)));
 }
@@ -238,7 +239,7 @@ void PhysicsWorld::Resolve(int slot) {
   s.object->setWorldTransform(OwnObjectTransform(s, pose));
   s.object->setInterpolationWorldTransform(s.object->getWorldTransform());
   s.synced = pose;
-  s.movedStep = stepCounter_;
+  s.movedStep = ChangeStep();
   AddObject(s.object, s.layer);
   // Asleep: nothing wakes it but code moving it, and the step does not refresh its box.
   s.object->setActivationState(ISLAND_SLEEPING);
@@ -278,10 +279,13 @@ void PhysicsWorld::RebuildBody(int slot) {
   std::unique_ptr<btCompoundShape> previous = std::move(s.compound);
   s.children.clear();
   s.direct = -1;
-  if (children.size() == 1 && glm::length(children[0].position) < 1e-6f && std::abs(children[0].rotation.w) > 1.f - 1e-7f) {
+  if (children.size() == 1 && std::abs(children[0].rotation.w) > 1.f - 1e-7f) {
+    // One unrotated collider, wherever it sits: the body frame moves to its centre and uses its shape
+    // as it is. A compound of one child would cost its own algorithms in every contact test.
     shape = colliders_[children[0].slot].shape;
     s.direct = children[0].slot;
     colliders_[s.direct].child = 0;
+    com.setOrigin(ToBt(children[0].position));
   } else if (!children.empty()) {
     Vector3 center(0.f);
     float total = 0.f;
@@ -317,8 +321,16 @@ void PhysicsWorld::RebuildBody(int slot) {
   s.boundingRadius = radius;
   ApplySettings(s, false);
   AddBodyToWorld(s);
-  // What it touches may have changed with its shape.
-  s.body->activate(true);
+  if (!s.built && s.component->isKinematic_) {
+    // A new kinematic body has not moved: asleep from the start (the deactivation time keeps Bullet
+    // from waking it), so what comes to rest on it can sleep too. Moving it wakes it.
+    s.body->setDeactivationTime(1.f);
+    s.body->forceActivationState(ISLAND_SLEEPING);
+  } else {
+    // What it touches may have changed with its shape.
+    s.body->activate(true);
+  }
+  s.built = true;
   previous.reset();
 }
 

@@ -92,13 +92,14 @@ void PhysicsWorld::SyncBodies() {
       s.body->setWorldTransform(target);
       if (!rb.isKinematic_) s.body->setInterpolationWorldTransform(target);
       s.body->activate(true);
+      s.movedStep = ChangeStep();
       s.synced = WorldPose(rb.transform(), &s.depth);
     }
     // Nothing on the way to the root changed since the last sync: the pose is as it was.
     if (ChainStamp(rb.transform()) > s.poseStamp) {
       const Pose pose = WorldPose(rb.transform(), &s.depth);
       if (pose.scale != s.builtScale) {
-        if (s.direct >= 0) {
+        if (s.direct >= 0 && s.comOffset.getOrigin().isZero()) {
           Rescale(colliders_[s.direct], pose.scale);
           s.builtScale = pose.scale;
           if (s.body->getCollisionShape() != colliders_[s.direct].shape) {
@@ -106,7 +107,7 @@ void PhysicsWorld::SyncBodies() {
             broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(s.body->getBroadphaseHandle(), dispatcher_.get());
           }
           ApplySettings(s, true);
-        } else if (!s.children.empty()) {
+        } else if (s.direct >= 0 || !s.children.empty()) {
           RebuildBody(static_cast<int>(i));
         } else {
           s.builtScale = pose.scale;
@@ -119,6 +120,7 @@ void PhysicsWorld::SyncBodies() {
         s.body->setWorldTransform(target);
         s.body->setInterpolationWorldTransform(target);
         s.body->activate(true);
+        s.movedStep = ChangeStep();
         world_->updateSingleAabb(s.body);
         s.synced = pose;
       }
@@ -175,7 +177,7 @@ void PhysicsWorld::SyncOwnObjects(bool triggersOnly) {
     }
     if (relayer) {
       s.layer = object.Layer();
-      s.movedStep = stepCounter_;
+      s.movedStep = ChangeStep();
       world_->removeCollisionObject(s.object);
       AddObject(s.object, s.layer);
       s.object->setActivationState(ISLAND_SLEEPING);

@@ -1,7 +1,11 @@
-// Trigger contacts: after each step every trigger with its own object is tested against the world
-// (contactTest), and the set of (trigger, other) pairs is compared with the last step's to give exits,
-// then entries, in pair order. Candidates are filtered before the narrow phase; a contact between
-// two things that did not move is carried over without asking the narrow phase.
+// Trigger contacts. Triggers sit in the broadphase like everything else, so its pair cache holds
+// every (trigger, candidate) whose boxes meet, kept up to date incrementally as things move; the
+// pair filter admits only candidates a trigger may touch (a body on one side, layers the matrix lets
+// meet), so nothing else ever reaches a narrow phase. After each step a pair is tested exactly
+// (contactPairTest on the moved poses) when either side moved or changed; a pair of two still things
+// keeps last step's contacts. The set of (trigger, other) contacts is then compared with the last
+// step's to give exits, then entries, in pair order. The dispatcher skips these pairs: a trigger
+// has no contact response, and manifolds would lag a step.
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -13,18 +17,8 @@
 namespace engine {
 
 struct PhysicsWorld::TriggerTestCallback : btCollisionWorld::ContactResultCallback {
-  TriggerTestCallback(PhysicsWorld& w, int t, bool s) : world(w), trigger(t), self(w.colliders_[t].object), still(s) {}
+  TriggerTestCallback(PhysicsWorld& w, int t) : world(w), trigger(t), self(w.colliders_[t].object) {}
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (!world.TriggerMayPair(trigger, object)) return false;
-    // Nothing moved on either side: the contact is as it was, without asking the narrow phase.
-    if (still && world.Stationary(object)) {
-      world.CarryOver(trigger, object);
-      return false;
-    }
-    return true;
-  }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                            const btCollisionObjectWrapper* w1, int, int i1) override {
     if (cp.getDistance() > 0.f) return 0.f;
@@ -38,14 +32,44 @@ struct PhysicsWorld::TriggerTestCallback : btCollisionWorld::ContactResultCallba
   PhysicsWorld& world;
   int trigger;
   const btCollisionObject* self;
-  bool still;
 };
+
+// Trigger pairs are tested after the step, never by the dispatcher.
+void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                const btDispatcherInfo& info) {
+  const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (!a->hasContactResponse() || !b->hasContactResponse()) return;
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+int PhysicsWorld::TriggerOf(const btCollisionObject* object) const {
+  if (object->getUserIndex2() != kCollider) return -1;
+  const int slot = object->getUserIndex();
+  return colliders_[slot].component && colliders_[slot].trigger ? slot : -1;
+}
+
+bool PhysicsWorld::TriggerPairAllowed(const btCollisionObject* a, const btCollisionObject* b) const {
+  const int ta = TriggerOf(a), tb = TriggerOf(b);
+  if (ta >= 0) return TriggerMayPair(ta, b);
+  return tb >= 0 && TriggerMayPair(tb, a);
+}
 
 bool PhysicsWorld::TriggerMayPair(int trigger, const btCollisionObject* object) const {
   const ColliderSlot& t = colliders_[trigger];
   const int slot = object->getUserIndex();
+  const PhysicsSettings& settings = runtime().physicsSettings();
   switch (object->getUserIndex2()) {
-    case kBody: return slot != t.body;
+    case kBody: {
+      if (slot == t.body) return false;
+      const BodySlot& b = bodies_[slot];
+      if (!b.component) return false;
+      const int layer = LayerOf(trigger);
+      if (b.direct >= 0) return settings.Collide(layer, LayerOf(b.direct));
+      for (int c : b.children)
+        if (settings.Collide(layer, LayerOf(c))) return true;
+      return false;
+    }
     case kCollider: {
       if (slot == trigger) return false;
       const ColliderSlot& o = colliders_[slot];
@@ -53,24 +77,27 @@ bool PhysicsWorld::TriggerMayPair(int trigger, const btCollisionObject* object) 
       // A contact needs a body on one side at least; colliders of one body never meet.
       if (t.body < 0 && o.body < 0) return false;
       if (t.body >= 0 && o.body == t.body) return false;
-      return runtime().physicsSettings().Collide(LayerOf(trigger), LayerOf(slot));
+      return settings.Collide(LayerOf(trigger), LayerOf(slot));
     }
     default: return false;
   }
 }
 
 void PhysicsWorld::AddTriggerContact(int trigger, int other) {
-  ColliderSlot& o = colliders_[other];
-  if (o.stamp == queryStamp_) return;
+  const ColliderSlot& o = colliders_[other];
   if (!runtime().physicsSettings().Collide(LayerOf(trigger), LayerOf(other))) return;
-  o.stamp = queryStamp_;
-  triggerScratch_.push_back({PairKey(colliders_[trigger].serial, o.serial), trigger, other});
+  // Between two triggers the one registered first speaks first, as for any other pair.
+  if (o.trigger && o.object && o.serial < colliders_[trigger].serial) std::swap(trigger, other);
+  triggerScratch_.push_back({PairKey(colliders_[trigger].serial, colliders_[other].serial), trigger, other});
 }
 
 bool PhysicsWorld::Stationary(const btCollisionObject* object) const {
   const int slot = object->getUserIndex();
   switch (object->getUserIndex2()) {
-    case kBody: return bodies_[slot].sleptBefore && bodies_[slot].body->getActivationState() == ISLAND_SLEEPING;
+    case kBody: {
+      const BodySlot& b = bodies_[slot];
+      return b.sleptBefore && b.movedStep != stepCounter_ && b.body->getActivationState() == ISLAND_SLEEPING;
+    }
     case kCollider: return colliders_[slot].movedStep != stepCounter_;
     default: return false;
   }
@@ -94,11 +121,25 @@ void PhysicsWorld::CollectTriggerEvents() {
     previousByTrigger_.emplace_back(p.other, p.trigger);
   }
   std::sort(previousByTrigger_.begin(), previousByTrigger_.end());
-  for (size_t i = 0; i < triggers_.size(); ++i) {
-    const int t = triggers_[i];
-    ++queryStamp_;
-    TriggerTestCallback callback(*this, t, !forceTriggerTests_ && colliders_[t].movedStep != stepCounter_);
-    world_->contactTest(colliders_[t].object, callback);
+  btBroadphasePairArray& pairs = broadphase_->getOverlappingPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+    if (a->hasContactResponse() && b->hasContactResponse()) continue;
+    int trigger = TriggerOf(a);
+    btCollisionObject* other = b;
+    if (trigger < 0 || !TriggerMayPair(trigger, b)) {
+      trigger = TriggerOf(b);
+      other = a;
+      if (trigger < 0 || !TriggerMayPair(trigger, a)) continue;
+    }
+    // Nothing moved on either side: the contact is as it was, without asking the narrow phase.
+    if (!forceTriggerTests_ && colliders_[trigger].movedStep != stepCounter_ && Stationary(other)) {
+      CarryOver(trigger, other);
+      continue;
+    }
+    TriggerTestCallback callback(*this, trigger);
+    world_->contactPairTest(colliders_[trigger].object, other, callback);
   }
   forceTriggerTests_ = false;
   std::sort(triggerScratch_.begin(), triggerScratch_.end());
