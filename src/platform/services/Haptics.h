@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/object/Codecs.h"
+
 namespace engine {
 
 enum class HapticKind {
@@ -16,6 +18,8 @@ enum class HapticKind {
   SoftImpact,
   None = 9,
 };
+GRENADIER_ENUM(HapticKind, {"Selection", 0}, {"Success", 1}, {"Warning", 2}, {"Failure", 3}, {"LightImpact", 4},
+               {"MediumImpact", 5}, {"HeavyImpact", 6}, {"RigidImpact", 7}, {"SoftImpact", 8}, {"None", 9})
 
 struct HapticRequest {
   HapticKind kind;
