@@ -25,6 +25,9 @@ class Material : public DataAsset {
     return properties_.HasFloat(name) || properties_.HasColor(name);
   }
   const MaterialPropertyBlock& Properties() const { return properties_; }
+  // How often the main texture repeats across the surface, per axis (line renderers tile along x).
+  Vector2 MainTextureScale() const { return mainTextureScale_; }
+  void SetMainTextureScale(const Vector2& scale) { mainTextureScale_ = scale; }
 
   // A copy with the same shader and values, named "<name> (Instance)"; it belongs to no document.
   std::unique_ptr<Material> Clone() const;
@@ -32,6 +35,7 @@ class Material : public DataAsset {
  private:
   std::string shader_;
   MaterialPropertyBlock properties_;
+  Vector2 mainTextureScale_{1.f, 1.f};
 };
 
 }  // namespace engine
