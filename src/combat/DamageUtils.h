@@ -22,8 +22,8 @@ class DamageUtils {
   // ceil(Falloff × amount): any reach inside the radius costs at least 1.
   static int FalloffDamage(float distance, float radius, float amount);
 
-  // Every collider touching the sphere (all layers, triggers as the physics settings say), as Refs:
-  // the damage that follows calls into game code, which may destroy what the query found.
+  // Every collider touching the sphere (all layers, triggers as the physics settings say); Refs,
+  // since the damage that follows calls into game code, which may destroy what the query found.
   static void Overlap(const engine::Vector3& center, float radius, std::vector<engine::Ref<engine::Collider>>& out);
 
   // Whether the object is a building fragment on a building layer (GlobalData.buildingLayerMask).

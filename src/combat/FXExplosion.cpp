@@ -26,9 +26,8 @@ void FXExplosion::Start() {
 
 void FXExplosion::Explode() {
   const engine::Vector3 center = transform().TransformPoint(offset);
-  // Pushing calls no game code, so the raw results stay valid through the loop.
   runtime().physics().OverlapSphere(center, radius, found, layerMask.value);
-  for (const engine::Ref<engine::Collider>& hit : found) {
+  for (const auto& hit : found) {
     engine::Collider* collider = hit.Get();
     engine::Rigidbody* body = collider ? collider->attachedRigidbody() : nullptr;
     if (!body) continue;

@@ -49,10 +49,10 @@ GRENADIER_REFLECT(Player) {
       .Field("itemCollectPos", &Player::itemCollectPos)
       .Field("audioThrow", &Player::audioThrow)
       .Field("audioFootstep", &Player::audioFootstep)
+      // OnThrow and OnFootstep are not named here: animation events call every component of the
+      // animator's object by name, and the receiver already forwards them to the soldier.
       .Operation("Throw", &Player::Throw)
-      .Operation("OnThrow", &Player::OnThrow)
-      .Operation("DropBomb", &Player::DropBomb)
-      .Operation("OnFootstep", &Player::OnFootstep);
+      .Operation("DropBomb", &Player::DropBomb);
 }
 
 namespace {

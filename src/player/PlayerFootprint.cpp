@@ -7,9 +7,8 @@ namespace game {
 
 GRENADIER_REFLECT(PlayerFootprint) {
   type.Field("footL", &PlayerFootprint::footL)
-      .Field("footR", &PlayerFootprint::footR)
-      .Operation("OnFootstepL", &PlayerFootprint::OnFootstepL)
-      .Operation("OnFootstepR", &PlayerFootprint::OnFootstepR);
+      .Field("footR", &PlayerFootprint::footR);
+  // No named footstep operations: beside the animator they would answer its events a second time.
 }
 
 void PlayerFootprint::Awake() {

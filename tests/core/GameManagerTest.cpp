@@ -220,7 +220,8 @@ TEST_F(GameManagerTest, TheLevelEndsOnceWhicheverComesFirst) {
 
 TEST_F(GameManagerTest, EndingWithoutAUiRootStillStops) {
   GameManager& gm = MakeManager();
-  runtime->DestroyNow(ui->gameObject());
+  runtime->Destroy(ui->gameObject());
+  runtime->Step();
   gm.GameFailed();
   EXPECT_TRUE(gm.IsStop());
 }

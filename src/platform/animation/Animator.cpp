@@ -577,19 +577,13 @@ void Animator::WritePose() {
 }
 
 void Animator::MoveRoot() {
-  std::vector<Ref<Component>> others;
+  // A component whose class overrides OnAnimatorMove takes the root motion over.
+  std::vector<Ref<Component>> handlers;
   for (const auto& c : gameObject().Components())
-    if (c.get() != this && c->Enabled()) others.emplace_back(c.get());
-  const unsigned long long baseBefore = Component::BaseAnimatorMoveCalls();
-  unsigned long long called = 0;
-  for (const Ref<Component>& ref : others) {
-    Component* c = ref.Get();
-    if (!c) continue;
-    ++called;
-    runtime().Call(*c, &Component::OnAnimatorMove, "OnAnimatorMove");
-  }
-  const bool handled = Component::BaseAnimatorMoveCalls() - baseBefore < called;
-  if (!handled && applyRootMotion_) ApplyBuiltinRootMotion();
+    if (c.get() != this && c->Enabled() && c->UsesFrameHook(FrameHook::AnimatorMove)) handlers.emplace_back(c.get());
+  for (const Ref<Component>& ref : handlers)
+    if (Component* c = ref.Get()) runtime().Call(*c, &Component::OnAnimatorMove, "OnAnimatorMove");
+  if (handlers.empty() && applyRootMotion_) ApplyBuiltinRootMotion();
 }
 
 void Animator::ApplyBuiltinRootMotion() {

@@ -7,13 +7,6 @@ namespace engine {
 
 GRENADIER_REFLECT(Component) {}
 
-namespace {
-unsigned long long baseAnimatorMoveCalls = 0;
-}
-
-void Component::OnAnimatorMove() { ++baseAnimatorMoveCalls; }
-unsigned long long Component::BaseAnimatorMoveCalls() { return baseAnimatorMoveCalls; }
-
 Component::~Component() = default;
 
 Transform& Component::transform() const { return gameObject_->transform(); }
@@ -24,6 +17,11 @@ void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (awake_ && !destroyed_) runtime().SetComponentEnabled(*this, enabled);
+}
+
+bool Component::UsesFrameHook(FrameHook hook) const {
+  const TypeInfo& type = Type();
+  return !type.CppType() || typeid(*this) != *type.CppType() || type.Overrides(hook);
 }
 
 bool Component::IsActiveAndEnabled() const { return enabled_ && gameObject_->ActiveInHierarchy() && awake_; }

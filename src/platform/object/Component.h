@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "platform/object/Reflection.h"
 #include "platform/runtime/Routine.h"
@@ -40,6 +42,14 @@ class Component : public Object {
   // Timed routines owned by this component. They run while its object is active and end silently when
   // it is deactivated or destroyed.
   RoutineId StartRoutine(Routine routine);
+  // A routine written as a lambda: pass the lambda itself, not its call. It moves into the routine, so
+  // its captures live as long as the routine; a lambda called on the spot dies with the expression and
+  // leaves its routine reading freed captures.
+  template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Routine> &&
+                                              std::is_invocable_r_v<Routine, std::decay_t<F>&>>>
+  RoutineId StartRoutine(F&& routine) {
+    return StartRoutine(detail::OwningRoutine(std::decay_t<F>(std::forward<F>(routine))));
+  }
   void StopRoutine(RoutineId id);
   void StopAllRoutines();
   // Calls the registered operation `operation` after `delay` seconds of game time.
@@ -60,9 +70,12 @@ class Component : public Object {
   virtual void OnTriggerExit(Collider&) {}
   virtual void OnCollisionEnter(const Collision&) {}
   // Called on the components of an Animator's object after each evaluation. A class that overrides it
-  // takes over root motion; the base counts its calls so the animator can tell (BaseAnimatorMoveCalls).
-  virtual void OnAnimatorMove();
-  static unsigned long long BaseAnimatorMoveCalls();
+  // takes over root motion.
+  virtual void OnAnimatorMove() {}
+
+  // Whether the engine must call this per-frame hook: the class overrides it, or the class declares no
+  // reflection of its own, so the engine cannot tell and assumes it does.
+  bool UsesFrameHook(FrameHook hook) const;
 
   bool IsAwake() const { return awake_; }
   bool HasStarted() const { return started_; }
@@ -75,8 +88,10 @@ class Component : public Object {
   bool enabled_ = true;
   bool awake_ = false;
   bool started_ = false;
-  bool destroyed_ = false;  // OnDestroy has run
-  size_t liveIndex_ = SIZE_MAX;
+  bool enableSent_ = false;  // told OnEnable and not OnDisable since
+  bool dying_ = false;       // its destruction has begun
+  bool destroyed_ = false;   // OnDestroy has run
+  size_t frameSlots_[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};  // places in the FixedUpdate/Update/LateUpdate lists
 };
 
 }  // namespace engine

@@ -12,24 +12,44 @@ void EventList::AddAction(Component& target, std::string operation) {
   actions_.push_back({Ref<Component>(target), std::move(operation)});
 }
 
+namespace {
+// Runs one action or listener; what it throws is logged, never passed on.
+template <class F, class Describe>
+void Guarded(F&& call, Describe&& describe) {
+  const char* failure = nullptr;
+  std::string message;
+  try {
+    call();
+    return;
+  } catch (const std::exception& e) {
+    message = e.what();
+  } catch (...) {
+    failure = "unknown exception";
+  }
+  if (Runtime::HasCurrent())
+    Runtime::Current().log().LogError(fmt::format("{} failed: {}", describe(), failure ? failure : message));
+}
+}  // namespace
+
 void EventList::Invoke() const {
   // Copies: an action may rewire or destroy the list's owner.
   const std::vector<Action> actions = actions_;
   const std::vector<std::function<void()>> listeners = listeners_;
+  const std::string event = name_.empty() ? std::string("an event") : "event \"" + name_ + "\"";
   for (const Action& action : actions) {
     Component* target = action.target.Get();
     if (!target) continue;
     const TypeInfo::Operation* op = target->Type().FindOperation(action.operation);
     if (!op) continue;
-    try {
-      (*op)(*target);
-    } catch (const std::exception& e) {
-      if (Runtime::HasCurrent())
-        Runtime::Current().log().LogError(
-            fmt::format("{}.{} raised by an event failed: {}", target->Type().Name(), action.operation, e.what()));
-    }
+    // The operation may destroy its own target before it throws: the report reaches it through the Ref.
+    const Ref<Component> ref = action.target;
+    const TypeInfo& type = target->Type();
+    Guarded([&] { (*op)(*target); }, [&] {
+      return fmt::format("{}.{} on \"{}\" raised by {}", type.Name(), action.operation,
+                         ref ? ref->gameObject().Name() : std::string("a destroyed object"), event);
+    });
   }
-  for (const auto& listener : listeners) listener();
+  for (const auto& listener : listeners) Guarded(listener, [&] { return "a listener of " + event; });
 }
 
 void Codec<EventList>::Load(const Json& j, EventList& list, LoadContext& ctx) {
@@ -65,6 +85,8 @@ void Codec<EventList>::Load(const Json& j, EventList& list, LoadContext& ctx) {
     if (target) actions.push_back({Ref<Component>(target), operation});
   }
   list.actions_ = std::move(actions);
+  const Json::json_pointer at = ctx.CurrentPointer();
+  if (!at.empty()) list.name_ = at.back();
 }
 
 Json Codec<EventList>::Save(const EventList& list) {
@@ -76,6 +98,7 @@ Json Codec<EventList>::Save(const EventList& list) {
 }
 
 void Codec<EventList>::Copy(const EventList& s, EventList& d, const CloneMap& map) {
+  d.name_ = s.name_;
   d.actions_.clear();
   for (const auto& a : s.actions_)
     d.actions_.push_back({Ref<Component>(static_cast<Component*>(map.Remap(a.target.Get()))), a.operation});

@@ -17,7 +17,14 @@ GameObject::GameObject(std::string name) {
 }
 
 GameObject::~GameObject() {
-  // Children first, then components in reverse order of addition, the Transform last.
+  // Descendants bottom-up without recursion (a tree may be thousands deep): emptying each object's
+  // children after all of theirs means no destructor below reaches further down. Children go before
+  // their parent, then components in reverse order of addition, the Transform last.
+  std::vector<GameObject*> order;
+  for (size_t i = 0; i < children_.size(); ++i) order.push_back(children_[i].get());
+  for (size_t i = 0; i < order.size(); ++i)
+    for (const auto& child : order[i]->children_) order.push_back(child.get());
+  for (auto it = order.rbegin(); it != order.rend(); ++it) (*it)->children_.clear();
   children_.clear();
   while (!components_.empty()) components_.pop_back();
 }
@@ -27,6 +34,8 @@ Runtime& GameObject::runtime() const { return scene_->runtime(); }
 Transform& GameObject::transform() const { return static_cast<Transform&>(*components_[0]); }
 
 bool GameObject::IsDormant() const { return !scene_ || scene_->IsDormant(); }
+
+bool GameObject::CanWake() const { return !destroyPending_ && !IsDormant() && !scene_->sealed_; }
 
 GameObject* GameObject::FindChild(const std::string& name) const {
   for (const auto& child : children_)
@@ -40,11 +49,12 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
   if (auto* newTransform = dynamic_cast<Transform*>(&added)) {
     newTransform->CopyPoseFrom(transform());
     std::unique_ptr<Component> replaced = std::exchange(components_[0], std::move(component));
-    if (replaced->awake_) runtime().Retire(*replaced);
+    // The old Transform leaves like any destroyed component; it is held here until its hooks are done.
+    if (replaced->awake_) runtime().DestroyDetached(*replaced);
   } else {
     components_.push_back(std::move(component));
   }
-  if (initialised_ && !IsDormant()) runtime().OnComponentAdded(added);
+  if (initialised_ && CanWake()) runtime().OnComponentAdded(added);
   return added;
 }
 
@@ -61,11 +71,17 @@ void GameObject::RefreshActivation() {
 }
 
 void GameObject::CollectActivationChanges(bool parentActive, std::vector<GameObject*>& changed) {
-  const bool now = parentActive && activeSelf_;
-  if (now == activeInHierarchy_) return;
-  activeInHierarchy_ = now;
-  changed.push_back(this);
-  for (const auto& child : children_) child->CollectActivationChanges(now, changed);
+  // Depth first in child order, without recursion; a subtree whose state does not change is skipped.
+  std::vector<std::pair<GameObject*, bool>> stack{{this, parentActive}};
+  while (!stack.empty()) {
+    auto [o, aboveActive] = stack.back();
+    stack.pop_back();
+    const bool now = aboveActive && o->activeSelf_;
+    if (now == o->activeInHierarchy_) continue;
+    o->activeInHierarchy_ = now;
+    changed.push_back(o);
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.emplace_back(it->get(), now);
+  }
 }
 
 }  // namespace engine

@@ -65,16 +65,18 @@ class GameObject final : public Object {
   // This object first, then its descendants depth first in child order.
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
-    if (!includeInactive && !activeInHierarchy_ && !IsDormant()) return nullptr;
-    if (T* t = GetComponent<T>()) return t;
-    for (const auto& child : children_)
-      if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
-    return nullptr;
+    T* found = nullptr;
+    VisitTree(includeInactive, [&found](const GameObject& o) { return (found = o.GetComponent<T>()) != nullptr; });
+    return found;
   }
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
-    CollectInChildren(out, includeInactive);
+    VisitTree(includeInactive, [&out](const GameObject& o) {
+      for (const auto& c : o.components_)
+        if (T* t = Match<T>(c.get())) out.push_back(t);
+      return false;
+    });
     return out;
   }
 
@@ -90,6 +92,8 @@ class GameObject final : public Object {
   bool IsInitialised() const { return initialised_; }
   // Objects of templates: never awake, never updated.
   bool IsDormant() const;
+  // Whether its destruction has begun (the end-of-frame pass or a scene unload is running its hooks).
+  bool IsBeingDestroyed() const { return destroyPending_; }
 
  private:
   friend class Transform;
@@ -106,15 +110,27 @@ class GameObject final : public Object {
       return dynamic_cast<T*>(c);
     }
   }
-  template <class T>
-  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy_ && !IsDormant()) return;
-    for (const auto& c : components_)
-      if (T* t = Match<T>(c.get())) out.push_back(t);
-    for (const auto& child : children_) child->CollectInChildren(out, includeInactive);
+  // Calls visit on this object and its descendants in depth-first child order, without recursion, skipping
+  // inactive subtrees unless asked; stops when visit returns true.
+  template <class Visit>
+  void VisitTree(bool includeInactive, Visit visit) const {
+    auto skip = [includeInactive](const GameObject& o) { return !includeInactive && !o.activeInHierarchy_ && !o.IsDormant(); };
+    if (skip(*this) || visit(*this) || children_.empty()) return;
+    std::vector<const GameObject*> stack;
+    for (auto it = children_.rbegin(); it != children_.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+      const GameObject& o = *stack.back();
+      stack.pop_back();
+      if (skip(o)) continue;
+      if (visit(o)) return;
+      for (auto it = o.children_.rbegin(); it != o.children_.rend(); ++it) stack.push_back(it->get());
+    }
   }
   // Recomputes activeInHierarchy for this subtree and runs the enable/disable hooks that follow.
   void RefreshActivation();
+  // Whether components of this object may wake now: not a template, not dying, not in a scene that has
+  // stopped taking newcomers.
+  bool CanWake() const;
   void CollectActivationChanges(bool parentActive, std::vector<GameObject*>& changed);
 
   Scene* scene_ = nullptr;
@@ -125,7 +141,7 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool initialised_ = false;
-  bool destroyPending_ = false;
+  bool destroyPending_ = false;  // its tree's destruction has begun; the tree is fixed from then on
 };
 
 }  // namespace engine

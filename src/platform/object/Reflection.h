@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -93,6 +94,32 @@ class CloneMap {
 
 template <class C>
 class TypeBuilder;
+class Component;
+
+// The per-frame hooks a component class may override. The frame's passes visit only the components
+// whose class overrides the hook, as recorded when the type registers.
+enum class FrameHook : unsigned { FixedUpdate = 1u, Update = 2u, LateUpdate = 4u, AnimatorMove = 8u };
+
+namespace detail {
+// &C::Update names the class whose Update C uses, so Component's own means "not overridden". A name the
+// check cannot reach (an override declared private, an overload) fails it and counts as an override.
+template <class C>
+concept KeepsFixedUpdate = std::is_same_v<decltype(&C::FixedUpdate), void (Component::*)()>;
+template <class C>
+concept KeepsUpdate = std::is_same_v<decltype(&C::Update), void (Component::*)()>;
+template <class C>
+concept KeepsLateUpdate = std::is_same_v<decltype(&C::LateUpdate), void (Component::*)()>;
+template <class C>
+concept KeepsAnimatorMove = std::is_same_v<decltype(&C::OnAnimatorMove), void (Component::*)()>;
+
+template <class C>
+unsigned OverriddenFrameHooks() {
+  return (KeepsFixedUpdate<C> ? 0u : unsigned(FrameHook::FixedUpdate)) |
+         (KeepsUpdate<C> ? 0u : unsigned(FrameHook::Update)) |
+         (KeepsLateUpdate<C> ? 0u : unsigned(FrameHook::LateUpdate)) |
+         (KeepsAnimatorMove<C> ? 0u : unsigned(FrameHook::AnimatorMove));
+}
+}  // namespace detail
 
 struct FieldInfo {
   std::string name;
@@ -111,6 +138,11 @@ class TypeInfo {
   bool IsStruct() const { return isStruct_; }
   bool CanCreate() const { return static_cast<bool>(create_); }
   std::unique_ptr<Object> Create() const { return create_ ? create_() : nullptr; }
+  // The C++ class this entry describes (a subclass that declares no reflection of its own reports its
+  // base's entry, which a caller can tell by comparing typeid).
+  const std::type_info* CppType() const { return cppType_; }
+  // Whether the class overrides a per-frame hook (meaningful for components).
+  bool Overrides(FrameHook hook) const { return (frameHooks_ & unsigned(hook)) != 0; }
 
   // Fields of this type and its bases, base fields first.
   std::vector<const FieldInfo*> AllFields() const;
@@ -131,6 +163,8 @@ class TypeInfo {
   std::string name_;
   const TypeInfo* base_ = nullptr;
   bool isStruct_ = false;
+  const std::type_info* cppType_ = nullptr;
+  unsigned frameHooks_ = 0;
   std::function<std::unique_ptr<Object>()> create_;
   std::vector<FieldInfo> fields_;
   std::map<std::string, Operation> operations_;
@@ -195,6 +229,8 @@ TypeInfo& TypeRegistry::Define(const std::string& name, const TypeInfo* base, vo
   info->name_ = name;
   info->base_ = base;
   info->isStruct_ = !std::is_base_of_v<Object, C>;
+  info->cppType_ = &typeid(C);
+  if constexpr (std::is_base_of_v<Object, C>) info->frameHooks_ = detail::OverriddenFrameHooks<C>();
   if constexpr (std::is_base_of_v<Object, C> && !std::is_abstract_v<C> && std::is_default_constructible_v<C>)
     info->create_ = [] { return std::unique_ptr<Object>(new C()); };
   TypeInfo& added = Add(std::move(info));

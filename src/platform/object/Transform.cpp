@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Scene.h"
 
@@ -15,7 +17,25 @@ GRENADIER_REFLECT(Transform) {
 
 namespace {
 using Owned = std::vector<std::unique_ptr<GameObject>>;
+
+// Calls f on each transform from the root of t's hierarchy down to t, without recursion. The world pose
+// composes in that order, so results match a parent-first evaluation exactly.
+template <class F>
+void FromRootDown(const Transform& t, F f) {
+  const Transform* inline_[32];
+  std::vector<const Transform*> deep;
+  size_t count = 0;
+  for (const Transform* p = &t; p; p = p->Parent()) {
+    if (count < 32) inline_[count] = p;
+    else {
+      if (deep.empty()) deep.assign(inline_, inline_ + 32);
+      deep.push_back(p);
+    }
+    ++count;
+  }
+  for (size_t i = count; i-- > 0;) f(*(deep.empty() ? inline_[i] : deep[i]));
 }
+}  // namespace
 
 Vector3 Transform::Position() const {
   const Transform* parent = Parent();
@@ -30,7 +50,14 @@ void Transform::SetPosition(const Vector3& p) {
 
 Quaternion Transform::Rotation() const {
   const Transform* parent = Parent();
-  return parent ? parent->Rotation() * localRotation_ : localRotation_;
+  if (!parent) return localRotation_;
+  Quaternion q = math::Identity;
+  bool first = true;
+  FromRootDown(*this, [&](const Transform& t) {
+    q = first ? t.localRotation_ : q * t.localRotation_;
+    first = false;
+  });
+  return q;
 }
 
 void Transform::SetRotation(const Quaternion& r) {
@@ -45,14 +72,26 @@ void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion
 }
 
 Vector3 Transform::LossyScale() const {
-  const Transform* parent = Parent();
-  return parent ? parent->LossyScale() * localScale_ : localScale_;
+  if (!Parent()) return localScale_;
+  Vector3 scale(1.f);
+  bool first = true;
+  FromRootDown(*this, [&](const Transform& t) {
+    scale = first ? t.localScale_ : scale * t.localScale_;
+    first = false;
+  });
+  return scale;
 }
 
 Matrix4x4 Transform::LocalToWorldMatrix() const {
-  const Matrix4x4 local = math::TRS(localPosition_, localRotation_, localScale_);
-  const Transform* parent = Parent();
-  return parent ? parent->LocalToWorldMatrix() * local : local;
+  if (!Parent()) return math::TRS(localPosition_, localRotation_, localScale_);
+  Matrix4x4 m(1.f);
+  bool first = true;
+  FromRootDown(*this, [&](const Transform& t) {
+    const Matrix4x4 local = math::TRS(t.localPosition_, t.localRotation_, t.localScale_);
+    m = first ? local : m * local;
+    first = false;
+  });
+  return m;
 }
 
 Matrix4x4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
@@ -125,20 +164,30 @@ void Transform::SetSiblingIndex(size_t index) {
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(index, list.size())), std::move(moved));
 }
 
-static void SetSceneRecursive(GameObject& object, Scene* scene, void (*set)(GameObject&, Scene*)) {
-  set(object, scene);
-  for (size_t i = 0; i < object.ChildCount(); ++i) SetSceneRecursive(object.Child(i), scene, set);
-}
-
 void Transform::SetParent(Transform* parentTransform, bool worldPositionStays) {
   GameObject& self = gameObject();
   GameObject* newParent = parentTransform ? &parentTransform->gameObject() : nullptr;
   if (newParent == self.parent_) return;
   if (newParent && parentTransform->IsChildOf(*this)) return;  // would make a cycle
+  // A dying tree is fixed: nothing joins it and nothing leaves it half-destroyed, so it dies whole.
+  if (self.destroyPending_ || (newParent && newParent->destroyPending_)) {
+    const GameObject& dying = self.destroyPending_ ? self : *newParent;
+    runtime().log().LogError(fmt::format("\"{}\" cannot move {}: \"{}\" is being destroyed", self.Name(),
+                                         newParent ? "under \"" + newParent->Name() + "\"" : "to the scene root",
+                                         dying.Name()));
+    return;
+  }
+  // Templates are dormant: a live object under one would be carried by its clones, and a template part
+  // under a live object would wake. Both are refused.
+  if (newParent && newParent->IsDormant() != self.IsDormant()) {
+    runtime().log().LogError(fmt::format("\"{}\" cannot move under \"{}\": only one of them belongs to a template",
+                                         self.Name(), newParent->Name()));
+    return;
+  }
 
-  const Vector3 position = Position();
-  const Quaternion rotation = Rotation();
-  const Vector3 scale = LossyScale();
+  const Vector3 position = worldPositionStays ? Position() : Vector3(0.f);
+  const Quaternion rotation = worldPositionStays ? Rotation() : math::Identity;
+  const Vector3 scale = worldPositionStays ? LossyScale() : Vector3(1.f);
 
   Owned& from = self.parent_ ? self.parent_->children_ : self.scene_->roots_;
   const size_t index = GetSiblingIndex();
@@ -149,8 +198,10 @@ void Transform::SetParent(Transform* parentTransform, bool worldPositionStays) {
   (newParent ? newParent->children_ : scene->roots_).push_back(std::move(owned));
   self.parent_ = newParent;
   Touch();
-  if (scene != self.scene_)
-    SetSceneRecursive(self, scene, [](GameObject& o, Scene* s) { o.scene_ = s; });
+  if (scene != self.scene_) self.VisitTree(true, [scene](const GameObject& o) {
+      const_cast<GameObject&>(o).scene_ = scene;
+      return false;
+    });
 
   if (worldPositionStays) {
     SetPosition(position);

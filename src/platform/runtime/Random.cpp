@@ -1,5 +1,6 @@
 #include "platform/runtime/Random.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -8,7 +9,11 @@ double Random::Unit() { return engine_() / 4294967296.0; }
 
 float Random::Value() { return static_cast<float>(engine_() / 4294967295.0); }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+  // At a draw of 1 the sum can round one step past max; the ends are the bounds.
+  const float v = min + (max - min) * Value();
+  return min <= max ? std::clamp(v, min, max) : std::clamp(v, max, min);
+}
 
 int Random::Range(int min, int maxExclusive) {
   if (maxExclusive <= min) return min;

@@ -49,6 +49,7 @@ class Routine {
   }
 
   Handle Release() { return std::exchange(handle_, {}); }
+  Handle Get() const { return handle_; }
 
  private:
   explicit Routine(Handle handle) : handle_(handle) {}
@@ -62,6 +63,23 @@ struct WaitAwaiter {
   void await_suspend(Routine::Handle h) { h.promise().wait = std::move(wait); }
   void await_resume() const noexcept {}
 };
+
+// Runs the routine a callable returns, holding the callable in its own frame so that a lambda's captures
+// outlive every resumption; each wait of the inner routine becomes this routine's wait.
+template <class F>
+Routine OwningRoutine(F callable) {
+  Routine inner = callable();
+  const Routine::Handle handle = inner.Get();
+  if (!handle) co_return;
+  for (;;) {
+    handle.resume();
+    if (handle.done()) {
+      if (handle.promise().exception) std::rethrow_exception(handle.promise().exception);
+      co_return;
+    }
+    co_await WaitAwaiter{std::move(handle.promise().wait)};
+  }
+}
 }  // namespace detail
 
 // co_await WaitForSeconds(s): resumes once s seconds of game (scaled) time have passed; never in the

@@ -65,8 +65,7 @@ Runtime::Runtime(RuntimeOptions options)
 
 Runtime::~Runtime() {
   // Scenes first: their components' OnDestroy may still reach every subsystem.
-  for (Scene* scene : scenes_->LoadedScenes())
-    for (GameObject* root : scene->GetRootGameObjects()) DestroyNow(*root);
+  DestroyScenes(scenes_->LoadedScenes());
   scenes_.reset();
   current = nullptr;
 }
@@ -102,22 +101,43 @@ void Runtime::StepSeconds(float seconds) {
   StepFrames(static_cast<int>(std::ceil(seconds / options_.frameDelta - 1e-4)));
 }
 
+void Runtime::SanitiseClock(float& unscaledDelta) {
+  // Written fields are put right here, once a frame, so no value makes the frame endless or the clock NaN.
+  if (!std::isfinite(unscaledDelta) || unscaledDelta < 0.f) {
+    log_.LogWarning(fmt::format("a frame of {} s was taken as 0 s", unscaledDelta));
+    unscaledDelta = 0.f;
+  }
+  if (std::isnan(time_.timeScale)) {
+    log_.LogError("the time scale was NaN; it is 1 again");
+    time_.timeScale = 1.f;
+  }
+  time_.SetTimeScale(time_.timeScale);
+  if (!std::isfinite(time_.fixedDeltaTime) || time_.fixedDeltaTime < 1e-4f) {
+    log_.LogError(fmt::format("a fixed step of {} s was refused; it is 0.02 s again", time_.fixedDeltaTime));
+    time_.fixedDeltaTime = 0.02f;
+  }
+  if (!std::isfinite(time_.maximumDeltaTime) || time_.maximumDeltaTime < time_.fixedDeltaTime)
+    time_.maximumDeltaTime = std::max(1.f / 3.f, time_.fixedDeltaTime);
+}
+
 void Runtime::Step(float unscaledDelta) {
   ++time_.frameCount;
   scenes_->ApplyPendingLoad();
 
+  SanitiseClock(unscaledDelta);
   time_.unscaledDeltaTime = unscaledDelta;
   time_.unscaledTime += unscaledDelta;
-  time_.deltaTime = std::min(unscaledDelta, time_.maximumDeltaTime) * time_.timeScale;
+  // The cap applies after scaling, so a large scale cannot ask for more fixed steps than one long frame.
+  time_.deltaTime = std::min(unscaledDelta * time_.timeScale, time_.maximumDeltaTime);
   time_.time += time_.deltaTime;
 
   RunFixedSteps();
   input_->BeginFrame();
   StartPass();
-  UpdatePass(&Component::Update, "Update");
+  UpdatePass(1, &Component::Update, "Update");
   scheduler_.Run();
   animation_->Update(time_.deltaTime);
-  UpdatePass(&Component::LateUpdate, "LateUpdate");
+  UpdatePass(2, &Component::LateUpdate, "LateUpdate");
   tweens_->Update();
   audio_->Update();
   if (render_) render_();
@@ -132,7 +152,7 @@ void Runtime::RunFixedSteps() {
     time_.inFixedStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
     time_.fixedTime += time_.fixedDeltaTime;
-    UpdatePass(&Component::FixedUpdate, "FixedUpdate");
+    UpdatePass(0, &Component::FixedUpdate, "FixedUpdate");
     physics_->FixedStep(time_.fixedDeltaTime);
     time_.inFixedStep = false;
   }
@@ -154,13 +174,23 @@ void Runtime::StartPass() {
   }
 }
 
-void Runtime::UpdatePass(void (Component::*hook)(), const char* name) {
-  const size_t count = live_.size();
+void Runtime::UpdatePass(int list, void (Component::*hook)(), const char* name) {
+  // Only the components whose class overrides the hook are listed; those joining during the pass wait
+  // for the next one.
+  std::vector<Component*>& components = frameLists_[list];
+  const size_t count = components.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = live_[i];
+    Component* c = components[i];
     if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy_)
       Call(*c, hook, name);
   }
+}
+
+size_t Runtime::FrameListSize(FrameHook hook) const {
+  const int list = hook == FrameHook::FixedUpdate ? 0 : hook == FrameHook::Update ? 1 : hook == FrameHook::LateUpdate ? 2 : -1;
+  if (list < 0) return 0;
+  return static_cast<size_t>(std::count_if(frameLists_[list].begin(), frameLists_[list].end(),
+                                           [](const Component* c) { return c != nullptr; }));
 }
 
 void Runtime::Call(Component& component, void (Component::*hook)(), const char* hookName) {
@@ -180,6 +210,51 @@ void Runtime::ReportException(const Component& component, const char* hookName, 
 
 // ---------------------------------------------------------------- objects
 
+namespace {
+// Refusals for a clone's parent: a dying tree takes no newcomers, a template no live objects. The clone
+// then goes to the root of the parent's scene (the active scene for a template).
+Transform* AcceptedParent(Runtime& runtime, const GameObject& original, Transform* parent) {
+  if (!parent) return nullptr;
+  const GameObject& p = parent->gameObject();
+  if (!p.IsBeingDestroyed() && !p.IsDormant()) return parent;
+  runtime.log().LogError(fmt::format("a clone of \"{}\" cannot go under \"{}\": {}; it is placed at the scene root",
+                                     original.Name(), p.Name(),
+                                     p.IsBeingDestroyed() ? "\"" + p.Name() + "\" is being destroyed"
+                                                          : std::string("it belongs to a template")));
+  return nullptr;
+}
+
+// The tree in depth-first child order, without recursion.
+std::vector<GameObject*> PreOrder(GameObject& root) {
+  std::vector<GameObject*> order;
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    order.push_back(o);
+    for (size_t i = o->ChildCount(); i-- > 0;) stack.push_back(&o->Child(i));
+  }
+  return order;
+}
+
+std::vector<Ref<Component>> ComponentRefs(const GameObject& o) {
+  std::vector<Ref<Component>> refs;
+  refs.reserve(o.Components().size());
+  for (const auto& c : o.Components()) refs.emplace_back(c.get());
+  return refs;
+}
+
+struct DepthGuard {
+  explicit DepthGuard(int& depth) : depth_(depth) { ++depth_; }
+  DepthGuard(const DepthGuard&) = delete;
+  ~DepthGuard() { --depth_; }
+  int& depth_;
+};
+
+constexpr int kFrameHookLists = 3;
+constexpr FrameHook kListHooks[kFrameHookLists] = {FrameHook::FixedUpdate, FrameHook::Update, FrameHook::LateUpdate};
+}  // namespace
+
 GameObject& Runtime::CreateGameObject(std::string name, Scene* scene) {
   GameObject& created = CreateUninitialised(scene ? *scene : scenes_->GetActiveScene(), nullptr, std::move(name));
   Initialise(created);
@@ -196,21 +271,28 @@ GameObject& Runtime::CreateUninitialised(Scene& scene, GameObject* parent, std::
 }
 
 GameObject& Runtime::CloneTree(const GameObject& original, Scene& scene, GameObject* parent, CloneMap& map) {
-  // Build the object tree and its components first, so references anywhere in it can be remapped.
+  // Read the source whole first: the copy may be going under the source itself.
+  struct Node {
+    const GameObject* source;
+    size_t parent;  // index into nodes; SIZE_MAX for the root
+  };
+  std::vector<Node> nodes{{&original, SIZE_MAX}};
+  for (size_t i = 0; i < nodes.size(); ++i)
+    for (const auto& child : nodes[i].source->children_) nodes.push_back({child.get(), i});
+  // Breadth-first reading keeps each object's children in order; objects are built in the same order.
   struct Pair {
     const Component* source;
     Component* target;
   };
   std::vector<Pair> pairs;
-  std::function<GameObject&(const GameObject&, GameObject*)> build = [&](const GameObject& src,
-                                                                          GameObject* dstParent) -> GameObject& {
-    auto object = std::make_unique<GameObject>(src.Name());
-    GameObject& dst = *object;
-    dst.scene_ = &scene;
-    dst.parent_ = dstParent;
+  std::vector<GameObject*> built(nodes.size());
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const GameObject& src = *nodes[i].source;
+    GameObject* dstParent = nodes[i].parent == SIZE_MAX ? parent : built[nodes[i].parent];
+    GameObject& dst = CreateUninitialised(scene, dstParent, src.Name());
+    built[i] = &dst;
     dst.layer_ = src.layer_;
     dst.activeSelf_ = src.activeSelf_;
-    (dstParent ? dstParent->children_ : scene.roots_).push_back(std::move(object));
     map.Add(&src, &dst);
     for (const auto& component : src.components_) {
       Component* target = nullptr;
@@ -229,18 +311,18 @@ GameObject& Runtime::CloneTree(const GameObject& original, Scene& scene, GameObj
       map.Add(component.get(), target);
       pairs.push_back({component.get(), target});
     }
-    for (const auto& child : src.children_) build(*child, &dst);
-    return dst;
-  };
-  GameObject& root = build(original, parent);
+  }
   for (const Pair& p : pairs) p.source->Type().CopyFields(FieldSelf(*p.source), FieldSelf(*p.target), map);
-  return root;
+  return *built[0];
 }
 
 GameObject& Runtime::InstantiateInto(const GameObject& original, Transform* parent,
                                      const std::pair<Vector3, Quaternion>* pose, CloneMap& map) {
-  Scene& scene = parent ? parent->gameObject().scene() : scenes_->GetActiveScene();
-  GameObject& clone = CloneTree(original, scene, parent ? &parent->gameObject() : nullptr, map);
+  Transform* accepted = AcceptedParent(*this, original, parent);
+  Scene& scene = accepted                               ? accepted->gameObject().scene()
+                 : parent && !parent->gameObject().IsDormant() ? parent->gameObject().scene()
+                                                               : scenes_->GetActiveScene();
+  GameObject& clone = CloneTree(original, scene, accepted ? &accepted->gameObject() : nullptr, map);
   if (pose) clone.transform().SetPositionAndRotation(pose->first, pose->second);
   Initialise(clone);
   return clone;
@@ -270,51 +352,58 @@ void Runtime::Initialise(GameObject& root) {
   std::vector<GameObject*> settled;
   root.CollectActivationChanges(!root.parent_ || root.parent_->activeInHierarchy_, settled);
   std::vector<Ref<GameObject>> order;
-  std::function<void(GameObject&)> mark = [&](GameObject& o) {
-    o.initialised_ = true;
+  for (GameObject* o : PreOrder(root)) {
+    o->initialised_ = true;
     order.emplace_back(o);
-    for (const auto& child : o.children_) mark(*child);
-  };
-  mark(root);
-  if (root.IsDormant()) return;
+  }
+  if (!root.CanWake()) return;
   for (const Ref<GameObject>& o : order)
     if (o && o->activeInHierarchy_) Wake(*o);
 }
 
+void Runtime::Join(Component& component) {
+  component.awake_ = true;
+  for (int list = 0; list < kFrameHookLists; ++list)
+    if (component.UsesFrameHook(kListHooks[list])) {
+      component.frameSlots_[list] = frameLists_[list].size();
+      frameLists_[list].push_back(&component);
+    }
+  pendingStart_.emplace_back(component);
+}
+
+void Runtime::SyncEnabled(Component& component) {
+  // OnEnable and OnDisable follow the change from what the component was last told, never the flags as
+  // a hook left them mid-way: they alternate strictly, and the last one matches the state.
+  const GameObject& object = *component.gameObject_;
+  const bool enabled = component.awake_ && component.enabled_ && !component.dying_ && object.activeInHierarchy_ &&
+                       !object.destroyPending_;
+  if (enabled == component.enableSent_) return;
+  component.enableSent_ = enabled;
+  Call(component, enabled ? &Component::OnEnable : &Component::OnDisable, enabled ? "OnEnable" : "OnDisable");
+}
+
 void Runtime::Wake(GameObject& object) {
-  std::vector<Ref<Component>> snapshot;
-  snapshot.reserve(object.components_.size());
-  for (const auto& c : object.components_) snapshot.emplace_back(c.get());
-  for (const Ref<Component>& ref : snapshot) {
+  for (const Ref<Component>& ref : ComponentRefs(object)) {
     Component* c = ref.Get();
-    if (!c || !object.activeInHierarchy_) continue;
+    if (!c || !object.activeInHierarchy_ || !object.CanWake()) continue;
     if (!c->awake_) {
-      c->awake_ = true;
-      c->liveIndex_ = live_.size();
-      live_.push_back(c);
-      pendingStart_.emplace_back(c);
+      Join(*c);
       Call(*c, &Component::Awake, "Awake");
     }
-    if (ref && c->enabled_ && object.activeInHierarchy_) Call(*c, &Component::OnEnable, "OnEnable");
+    if (ref) SyncEnabled(*c);
   }
 }
 
 void Runtime::OnComponentAdded(Component& component) {
   GameObject& object = component.gameObject();
-  if (!object.activeInHierarchy_) return;
-  component.awake_ = true;
-  component.liveIndex_ = live_.size();
-  live_.push_back(&component);
-  pendingStart_.emplace_back(component);
+  if (!object.activeInHierarchy_ || !object.CanWake()) return;
+  Join(component);
   Ref<Component> ref(component);
   Call(component, &Component::Awake, "Awake");
-  if (ref && component.enabled_ && object.activeInHierarchy_) Call(component, &Component::OnEnable, "OnEnable");
+  if (ref) SyncEnabled(component);
 }
 
-void Runtime::SetComponentEnabled(Component& component, bool enabled) {
-  if (!component.gameObject().activeInHierarchy_) return;
-  Call(component, enabled ? &Component::OnEnable : &Component::OnDisable, enabled ? "OnEnable" : "OnDisable");
-}
+void Runtime::SetComponentEnabled(Component& component, bool) { SyncEnabled(component); }
 
 void Runtime::OnActivationChanged(const std::vector<GameObject*>& changed) {
   std::vector<Ref<GameObject>> objects(changed.begin(), changed.end());
@@ -325,12 +414,10 @@ void Runtime::OnActivationChanged(const std::vector<GameObject*>& changed) {
       Wake(*o);
       continue;
     }
-    std::vector<Ref<Component>> snapshot;
-    for (const auto& c : o->components_) snapshot.emplace_back(c.get());
-    for (const Ref<Component>& c : snapshot) {
+    for (const Ref<Component>& c : ComponentRefs(*o)) {
       if (!c) continue;
-      scheduler_.StopAll(*c);
-      if (c->awake_ && c->enabled_ && !c->destroyed_) Call(*c, &Component::OnDisable, "OnDisable");
+      if (!o->activeInHierarchy_) scheduler_.StopAll(*c);
+      SyncEnabled(*c);
     }
   }
 }
@@ -341,25 +428,32 @@ void Runtime::Destroy(Object& object, float delay) {
                               transform->gameObject().Name()));
     return;
   }
+  auto* go = dynamic_cast<GameObject*>(&object);
+  auto* component = dynamic_cast<Component*>(&object);
+  if (!go && !component) {
+    log_.LogError(fmt::format("{} \"{}\" is a data asset: assets live as long as the content and cannot be destroyed",
+                              object.Type().Name(), object.Name()));
+    return;
+  }
+  const GameObject& owner = go ? *go : component->gameObject();
+  if (owner.IsDormant()) {
+    log_.LogError(fmt::format("\"{}\" is part of a template: templates cannot be destroyed, only their clones",
+                              object.Name().empty() ? owner.Name() : object.Name()));
+    return;
+  }
+  if (std::isnan(delay)) delay = 0.f;
   destroyQueue_.push_back({Ref<Object>(object), time_.time + std::max(0.f, delay)});
 }
 
 void Runtime::DontDestroyOnLoad(GameObject& object) {
-  GameObject* root = &object;
-  while (root->parent_) root = root->parent_;
-  if (root->scene_ == &scenes_->PersistentScene()) return;
-  Scene& from = *root->scene_;
-  auto it = std::find_if(from.roots_.begin(), from.roots_.end(), [&](const auto& r) { return r.get() == root; });
-  if (it == from.roots_.end()) return;
-  std::unique_ptr<GameObject> owned = std::move(*it);
-  from.roots_.erase(it);
-  Scene& to = scenes_->PersistentScene();
-  std::function<void(GameObject&)> move = [&](GameObject& o) {
-    o.scene_ = &to;
-    for (const auto& child : o.children_) move(*child);
-  };
-  move(*owned);
-  to.roots_.push_back(std::move(owned));
+  // Only root objects survive loads on their own, as in the usual component engines: moving a child's
+  // whole root would take every sibling along.
+  if (object.parent_) {
+    log_.LogWarning(fmt::format("DontDestroyOnLoad needs a root object; \"{}\" is a child of \"{}\" and stays",
+                                object.Name(), object.parent_->Name()));
+    return;
+  }
+  scenes_->MoveGameObjectToScene(object, scenes_->PersistentScene());
 }
 
 void Runtime::ProcessDestroyQueue() {
@@ -377,36 +471,32 @@ void Runtime::ProcessDestroyQueue() {
       else if (auto* c = dynamic_cast<Component*>(object)) DestroyNow(*c);
     }
   }
-  CompactLive();
-}
-
-static void CollectPreOrder(GameObject& o, std::vector<Ref<GameObject>>& out) {
-  out.emplace_back(o);
-  for (size_t i = 0; i < o.ChildCount(); ++i) CollectPreOrder(o.Child(i), out);
+  CompactFrameLists();
 }
 
 void Runtime::DestroyNow(GameObject& object) {
+  // From here the tree is fixed (see Transform::SetParent and AcceptedParent): what its hooks try to add is
+  // refused or placed elsewhere, what they try to take out stays and dies with it.
   if (object.destroyPending_) return;
+  const DepthGuard guard(teardownDepth_);
   std::vector<Ref<GameObject>> tree;
-  CollectPreOrder(object, tree);
-  for (const Ref<GameObject>& o : tree) o->destroyPending_ = true;
-  // Disable, then destroy, every woken component of the tree; then free it.
-  for (const Ref<GameObject>& o : tree) {
-    if (!o || !o->activeInHierarchy_) continue;
-    for (size_t i = 0; o && i < o->components_.size(); ++i) {
-      Component& c = *o->components_[i];
-      if (c.awake_ && c.enabled_) Call(c, &Component::OnDisable, "OnDisable");
-    }
+  for (GameObject* o : PreOrder(object)) {
+    o->destroyPending_ = true;
+    tree.emplace_back(o);
   }
-  for (const Ref<GameObject>& o : tree) {
-    for (size_t i = 0; o && i < o->components_.size(); ++i) {
-      Component* c = o->components_[i].get();
-      if (c->awake_ && !c->destroyed_) {
-        c->destroyed_ = true;
-        Call(*c, &Component::OnDestroy, "OnDestroy");
+  for (const Ref<GameObject>& o : tree)
+    if (o)
+      for (const Ref<Component>& c : ComponentRefs(*o))
+        if (c) SyncEnabled(*c);
+  for (const Ref<GameObject>& o : tree)
+    if (o)
+      for (const Ref<Component>& ref : ComponentRefs(*o)) {
+        Component* c = ref.Get();
+        if (c && c->awake_ && !c->destroyed_) {
+          c->destroyed_ = true;
+          Call(*c, &Component::OnDestroy, "OnDestroy");
+        }
       }
-    }
-  }
   if (!tree.front()) return;
   for (const Ref<GameObject>& o : tree)
     if (o)
@@ -419,42 +509,80 @@ void Runtime::DestroyNow(GameObject& object) {
 
 void Runtime::DestroyNow(Component& component) {
   GameObject& object = component.gameObject();
-  if (&component == &object.transform()) return;
+  if (&component == &object.transform() || component.dying_) return;
   Ref<Component> ref(component);
-  if (component.awake_ && component.enabled_ && object.activeInHierarchy_)
-    Call(component, &Component::OnDisable, "OnDisable");
-  if (ref && component.awake_ && !component.destroyed_) {
-    component.destroyed_ = true;
-    Call(component, &Component::OnDestroy, "OnDestroy");
-  }
+  DestroyDetached(component);
   if (!ref) return;
-  Retire(component);
   auto& list = object.components_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &component; });
   if (it != list.end()) list.erase(it);
 }
 
-void Runtime::Retire(Component& component) {
-  scheduler_.StopAll(component);
-  if (component.liveIndex_ == SIZE_MAX) return;
-  live_[component.liveIndex_] = nullptr;
-  component.liveIndex_ = SIZE_MAX;
-  liveHasHoles_ = true;
+void Runtime::DestroyDetached(Component& component) {
+  const DepthGuard guard(teardownDepth_);
+  Ref<Component> ref(component);
+  component.dying_ = true;
+  SyncEnabled(component);
+  if (ref && component.awake_ && !component.destroyed_) {
+    component.destroyed_ = true;
+    Call(component, &Component::OnDestroy, "OnDestroy");
+  }
+  if (ref) Retire(component);
 }
 
-void Runtime::CompactLive() {
-  if (!liveHasHoles_) return;
-  size_t out = 0;
-  for (Component* c : live_)
-    if (c) {
-      c->liveIndex_ = out;
-      live_[out++] = c;
+void Runtime::DestroyScenes(const std::vector<Scene*>& scenes) {
+  // OnDestroy may create objects in a scene being unloaded ("leave an explosion behind"). They belong to
+  // the dying scene and are destroyed with it, hooks and all, round after round; a scene still filling
+  // after many rounds is sealed: what is created in it from then on never wakes and is freed silently.
+  constexpr int kRoundsBeforeSeal = 8;
+  for (Scene* scene : scenes) scene->closing_ = true;
+  for (int round = 0;; ++round) {
+    bool any = false;
+    for (Scene* scene : scenes)
+      for (GameObject* root : scene->GetRootGameObjects()) {
+        any = true;
+        DestroyNow(*root);
+      }
+    if (!any) break;
+    if (round == kRoundsBeforeSeal) {
+      for (Scene* scene : scenes) {
+        scene->sealed_ = true;
+        if (scene->RootCount())
+          log_.LogError(fmt::format("objects kept spawning in OnDestroy while scene \"{}\" unloaded; later ones "
+                                    "are freed without waking",
+                                    scene->Name()));
+      }
     }
-  live_.resize(out);
+  }
+}
+
+void Runtime::Retire(Component& component) {
+  scheduler_.StopAll(component);
+  for (int list = 0; list < kFrameHookLists; ++list) {
+    size_t& slot = component.frameSlots_[list];
+    if (slot == SIZE_MAX) continue;
+    frameLists_[list][slot] = nullptr;
+    slot = SIZE_MAX;
+    frameListsHaveHoles_ = true;
+  }
+}
+
+void Runtime::CompactFrameLists() {
+  if (!frameListsHaveHoles_) return;
+  for (int list = 0; list < kFrameHookLists; ++list) {
+    std::vector<Component*>& components = frameLists_[list];
+    size_t out = 0;
+    for (Component* c : components)
+      if (c) {
+        c->frameSlots_[list] = out;
+        components[out++] = c;
+      }
+    components.resize(out);
+  }
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
                                      [](const Ref<Component>& c) { return !c; }),
                       pendingStart_.end());
-  liveHasHoles_ = false;
+  frameListsHaveHoles_ = false;
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 
 #include "platform/math/Math.h"
 #include "platform/object/Ref.h"
+#include "platform/object/Reflection.h"
 #include "platform/runtime/PhysicsSettings.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/Scheduler.h"
@@ -118,30 +119,51 @@ class Runtime {
     return static_cast<T&>(InstantiateComponent(component, parent, &pose));
   }
   // Takes effect at the end of the frame (after delay seconds of game time); until then the object
-  // still reads as present.
+  // still reads as present. Templates and data assets cannot be destroyed: that is logged as an error.
   void Destroy(Object& object, float delay = 0.f);
+  // Keeps a root object and its tree alive across scene loads; a child object is refused with a warning.
   void DontDestroyOnLoad(GameObject& object);
 
-  // --- engine internals used by the object model, the content loader and the subsystems ---
+  // For subsystems that call hooks: runs one, logging an exception instead of letting it end the frame.
+  void Call(Component& component, void (Component::*hook)(), const char* hookName);
+  void ReportException(const Component& component, const char* hookName, const std::exception* e);
+
+  // Diagnostics: how many components a per-frame pass visits (FixedUpdate, Update or LateUpdate).
+  size_t FrameListSize(FrameHook hook) const;
+
+ private:
+  // The object model, the scene manager and the content loader drive the lifecycle through these.
+  friend class Component;
+  friend class GameObject;
+  friend class SceneManager;
+  friend class Content;
+  friend class DocumentLoader;
+
   // A bare object for a document being read; it wakes with its tree in Initialise.
   GameObject& CreateUninitialised(Scene& scene, GameObject* parent, std::string name = "GameObject");
-  // Copies a tree without waking it.
+  // Copies a tree without waking it. The source is read whole before the copy joins its parent, so a tree
+  // may be cloned under itself.
   GameObject& CloneTree(const GameObject& original, Scene& scene, GameObject* parent, CloneMap& map);
   // Marks a freshly built or cloned tree as complete and wakes its active part.
   void Initialise(GameObject& root);
   void OnActivationChanged(const std::vector<GameObject*>& changed);
   void OnComponentAdded(Component& component);
   void SetComponentEnabled(Component& component, bool enabled);
-  // Frees objects now: scene unloads and the end-of-frame pass.
+  // Frees a tree now, after OnDisable and OnDestroy of its components.
   void DestroyNow(GameObject& object);
   void DestroyNow(Component& component);
+  // Runs the destruction hooks of a component already taken off its object (a replaced Transform).
+  void DestroyDetached(Component& component);
+  // Destroys every object of the scenes, including whatever their hooks create in them meanwhile.
+  void DestroyScenes(const std::vector<Scene*>& scenes);
   // Takes a component that is about to be freed out of the frame's lists.
   void Retire(Component& component);
-  // Runs a lifecycle hook, logging an exception instead of letting it end the frame.
-  void Call(Component& component, void (Component::*hook)(), const char* hookName);
-  void ReportException(const Component& component, const char* hookName, const std::exception* e);
+  // Whether destruction hooks are running (a scene cannot be unloaded from inside them).
+  bool InTeardown() const { return teardownDepth_ > 0; }
+  // Sends OnEnable or OnDisable if the component's state differs from what it was last told.
+  void SyncEnabled(Component& component);
+  void Join(Component& component);
 
- private:
   Component& InstantiateComponent(const Component& component, Transform* parent,
                                   const std::pair<Vector3, Quaternion>* pose);
   GameObject& InstantiateInto(const GameObject& original, Transform* parent,
@@ -149,9 +171,10 @@ class Runtime {
   void Wake(GameObject& object);
   void RunFixedSteps();
   void StartPass();
-  void UpdatePass(void (Component::*hook)(), const char* name);
+  void UpdatePass(int list, void (Component::*hook)(), const char* name);
   void ProcessDestroyQueue();
-  void CompactLive();
+  void CompactFrameLists();
+  void SanitiseClock(float& unscaledDelta);
   void LoadSettings();
 
   struct PendingDestroy {
@@ -185,11 +208,14 @@ class Runtime {
   std::unique_ptr<SceneManager> scenes_;
   std::function<void()> render_;
 
-  std::vector<Component*> live_;          // awake components in the order they woke; null once freed
+  // Awake components whose class overrides FixedUpdate, Update, LateUpdate, in the order they woke;
+  // null once retired, compacted at the end of the frame.
+  std::vector<Component*> frameLists_[3];
   std::vector<Ref<Component>> pendingStart_;  // awake, not yet started
-  bool liveHasHoles_ = false;
+  bool frameListsHaveHoles_ = false;
   std::vector<PendingDestroy> destroyQueue_;
   double fixedAccumulator_ = 0.0;
+  int teardownDepth_ = 0;
 };
 
 }  // namespace engine

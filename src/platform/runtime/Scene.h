@@ -44,6 +44,8 @@ class Scene {
   Kind kind_;
   LocalPhysicsMode physics_;
   std::vector<std::unique_ptr<GameObject>> roots_;
+  bool closing_ = false;  // being unloaded: objects created in it now die with it
+  bool sealed_ = false;   // unloading and spawning without end: objects created in it now never wake
 };
 
 }  // namespace engine

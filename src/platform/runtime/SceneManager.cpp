@@ -33,14 +33,15 @@ Scene& SceneManager::CreateScene(const std::string& name, LocalPhysicsMode physi
   return *extra_.back();
 }
 
-static void DestroyRoots(Runtime& runtime, Scene& scene) {
-  for (GameObject* root : scene.GetRootGameObjects()) runtime.DestroyNow(*root);
-}
-
 void SceneManager::UnloadScene(Scene& scene) {
   auto it = std::find_if(extra_.begin(), extra_.end(), [&](const auto& s) { return s.get() == &scene; });
-  if (it == extra_.end()) return;
-  DestroyRoots(runtime_, scene);
+  if (it == extra_.end() || scene.closing_) return;
+  // Freeing a scene under a destruction in progress could free the very object whose hook asked.
+  if (runtime_.InTeardown()) {
+    runtime_.log().LogError(fmt::format("scene \"{}\" cannot be unloaded from OnDisable or OnDestroy", scene.Name()));
+    return;
+  }
+  runtime_.DestroyScenes({&scene});
   for (auto& listener : unloadedListeners_) listener(scene);
   extra_.erase(it);
 }
@@ -49,6 +50,10 @@ void SceneManager::MoveGameObjectToScene(GameObject& object, Scene& scene) {
   if (object.scene_ == &scene) return;
   if (object.parent_) {
     runtime_.log().LogError(fmt::format("\"{}\" is not a root object and cannot move to another scene", object.Name()));
+    return;
+  }
+  if (object.IsBeingDestroyed()) {
+    runtime_.log().LogError(fmt::format("\"{}\" is being destroyed and cannot move to another scene", object.Name()));
     return;
   }
   if (scene.IsDormant() || object.IsDormant()) {
@@ -106,7 +111,7 @@ bool SceneManager::ApplyPendingLoad() {
     return false;
   }
 
-  DestroyRoots(runtime_, *active_);
+  runtime_.DestroyScenes({active_.get()});
   for (auto& listener : unloadedListeners_) listener(*active_);
   active_ = std::move(scene);
   for (auto& listener : listeners_) listener(*active_);

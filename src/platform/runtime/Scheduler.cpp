@@ -1,6 +1,7 @@
 #include "platform/runtime/Scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -61,10 +62,34 @@ void Scheduler::Reschedule(Entry& entry) {
   if (wait.kind == RoutineWait::Kind::NextFrame || wait.kind == RoutineWait::Kind::Until) entry.resumeAt = 0;
 }
 
-bool Scheduler::IsReady(const Entry& entry) const {
+bool Scheduler::IsDue(const Entry& entry) const {
   if (time_.frameCount < entry.readyFrame) return false;
-  if ((entry.realtime ? time_.unscaledTime : time_.time) + 1e-9 < entry.resumeAt) return false;
-  return !entry.condition || entry.condition();
+  return (entry.realtime ? time_.unscaledTime : time_.time) + 1e-9 >= entry.resumeAt;
+}
+
+bool Scheduler::ConditionHolds(size_t index) {
+  // The condition is game code: it may start or stop routines, so the list may grow and move while it
+  // runs. It runs from a local and the entry is found again by index (entries only go in Compact).
+  std::function<bool()> condition = std::move(routines_[index].condition);
+  bool holds = false;
+  bool failed = false;
+  try {
+    holds = condition();
+  } catch (const std::exception& e) {
+    log_.LogError(fmt::format("a routine's wait condition failed: {}", e.what()));
+    failed = true;
+  } catch (...) {
+    log_.LogError("a routine's wait condition failed");
+    failed = true;
+  }
+  Entry& entry = routines_[index];
+  if (failed && entry.handle) {
+    entry.handle.destroy();
+    entry.handle = {};
+  }
+  if (!entry.handle || !entry.owner) return false;
+  if (!holds) entry.condition = std::move(condition);
+  return holds;
 }
 
 void Scheduler::Stop(RoutineId id) {
@@ -99,6 +124,7 @@ void Scheduler::Invoke(Component& owner, const std::string& operation, float del
     log_.LogError(fmt::format("{} has no operation \"{}\" to invoke", owner.Type().Name(), operation));
     return;
   }
+  if (std::isnan(delay)) delay = 0.f;
   calls_.push_back({Ref<Component>(owner), &owner, operation, time_.time + std::max(0.f, delay),
                     time_.frameCount + 1, false});
 }
@@ -131,6 +157,8 @@ void Scheduler::Run() {
       (*owner->Type().FindOperation(operation))(*owner);
     } catch (const std::exception& e) {
       log_.LogError(fmt::format("{}.{} failed: {}", owner ? owner->Type().Name() : "?", operation, e.what()));
+    } catch (...) {
+      log_.LogError(fmt::format("{}.{} failed", owner ? owner->Type().Name() : "?", operation));
     }
   }
   calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const TimedCall& c) { return c.cancelled; }),
@@ -144,9 +172,10 @@ void Scheduler::Run() {
       routines_[i].handle = {};
       continue;
     }
-    if (!IsReady(routines_[i])) continue;
-    // The vector may grow while the routine runs; work on a copy of the entry's state.
-    Entry entry = routines_[i];
+    if (!IsDue(routines_[i])) continue;
+    if (routines_[i].condition && !ConditionHolds(i)) continue;
+    // The vector may grow while the routine runs; work on the entry's state outside it.
+    Entry entry = std::move(routines_[i]);
     routines_[i].handle = {};
     if (Resume(entry)) {
       Reschedule(entry);

@@ -55,7 +55,8 @@ class Scheduler {
   // Resumes one routine; false when it has finished (or failed) and its entry must go.
   bool Resume(Entry& entry);
   void Reschedule(Entry& entry);
-  bool IsReady(const Entry& entry) const;
+  bool IsDue(const Entry& entry) const;  // its wait's time and frame have come
+  bool ConditionHolds(size_t index);     // runs the entry's WaitUntil condition; false if it ended it
   void Compact();
 
   // Routines being resumed right now (innermost last); a stop aimed at one takes effect when it suspends.

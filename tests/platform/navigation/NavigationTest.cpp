@@ -87,7 +87,8 @@ TEST_F(NavigationTest, OnlyStaticSolidCollidersOfWalkableLayersShapeTheMesh) {
     ASSERT_TRUE(nav().Build(scene()));
     // Under the obstacle's middle the floor is either free or the nearest floor is beyond its side.
     EXPECT_EQ(!nav().SamplePosition({0, 0.1f, 0}, 0.5f).has_value(), c.blocks);
-    runtime.DestroyNow(obstacle);
+    runtime.Destroy(obstacle);
+    runtime.Step();
   }
 }
 

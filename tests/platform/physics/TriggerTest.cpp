@@ -74,7 +74,7 @@ TEST_F(TriggerTest, ContactEndsWithOneExitWhateverEndsIt) {
     EXPECT_EQ(ContactRecorder::Count("Zone.Exit:V"), 1);
     EXPECT_EQ(ContactRecorder::Count("V.Exit:Zone"), c.visitorHears ? 1 : 0);
     EXPECT_EQ(ContactRecorder::Count("Zone.Enter:V"), 1);
-    if (ref) runtime.DestroyNow(*ref);
+    if (ref) runtime.Destroy(*ref);
     runtime.StepFrames(2);
     EXPECT_EQ(ContactRecorder::Count("Zone.Exit:V"), 1);
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,53 @@ TEST_F(SchedulerTest, InvokeCallsAfterDelayAndCancelPreventsIt) {
 
   t.Invoke("Missing", 0.1f);
   EXPECT_TRUE(runtime.log().Contains("no operation \"Missing\""));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(SchedulerTest, AConditionThatStartsRoutinesDoesNotPullTheListFromUnderItself) {
+  Timed& t = Make();
+  int checks = 0;
+  t.StartRoutine([](Timed& self, int& count) -> Routine {
+    co_await WaitUntil([&self, &count] {
+      // Enough new routines to make any list grow and move.
+      for (int i = 0; i < 64; ++i) self.StartRoutine(self.Ticks(1));
+      return ++count == 3;
+    });
+    self.marks.push_back("released");
+  }(t, checks));
+  runtime.StepFrames(4);
+  EXPECT_EQ(checks, 3);
+  EXPECT_EQ(std::count(t.marks.begin(), t.marks.end(), "released"), 1);
+}
+
+TEST_F(SchedulerTest, ARoutineGivenAsALambdaOwnsItsCaptures) {
+  Timed& t = Make();
+  std::vector<std::string> heard;
+  {
+    std::string word = "kept";
+    t.StartRoutine([word, &heard, padding = std::vector<int>(64, 7)]() -> Routine {
+      co_await NextFrame();
+      heard.push_back(word + std::to_string(padding.size()));
+      co_await WaitForSeconds(0.05f);
+      heard.push_back(word);
+    });
+  }  // the closure object the caller built is gone; the routine's copy is not
+  runtime.StepFrames(10);
+  EXPECT_EQ(heard, (std::vector<std::string>{"kept64", "kept"}));
+}
+
+TEST_F(SchedulerTest, AStoppedLambdaRoutineFreesItsCaptures) {
+  Timed& t = Make();
+  auto token = std::make_shared<int>(1);
+  const RoutineId id = t.StartRoutine([token]() -> Routine { co_await WaitForSeconds(10.f); });
+  EXPECT_EQ(token.use_count(), 2);
+  t.StopRoutine(id);
+  EXPECT_EQ(token.use_count(), 1);
 }
 
 }  // namespace
