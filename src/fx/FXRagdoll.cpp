@@ -109,10 +109,10 @@ void FXRagdoll::RemoveAll() {
     engine::Rigidbody* body = ref.Get();
     if (!body) continue;
     engine::Ref<engine::GameObject> bone(&body->gameObject());
-    if (auto* collider = bone->GetComponent<engine::Collider>()) rt.DestroyNow(*collider);
+    if (auto* collider = bone->GetComponent<engine::Collider>()) rt.Destroy(*collider);
     if (!bone) continue;
-    if (auto* joint = bone->GetComponent<engine::CharacterJoint>()) rt.DestroyNow(*joint);
-    if (engine::Rigidbody* still = ref.Get()) rt.DestroyNow(*still);
+    if (auto* joint = bone->GetComponent<engine::CharacterJoint>()) rt.Destroy(*joint);
+    if (engine::Rigidbody* still = ref.Get()) rt.Destroy(*still);
   }
 }
 

@@ -160,7 +160,8 @@ TEST(FXRagdollTest, APropWithoutABodyStaysOnAndTheRestStillDetach) {
   engine::Runtime runtime;
   Character c(runtime);
   c.props[1]->SetActive(true);
-  runtime.DestroyNow(*c.props[0]->GetComponent<Rigidbody>());
+  runtime.Destroy(*c.props[0]->GetComponent<Rigidbody>());
+  runtime.Step();
   c.ragdoll->SetEnableRagdoll(true);
   EXPECT_TRUE(c.props[0]->ActiveSelf());
   EXPECT_TRUE(c.RootsNamed("A").empty());
@@ -211,13 +212,13 @@ TEST(FXRagdollTest, RemoveAllStripsEveryBoneAtOnce) {
   engine::Runtime runtime;
   Character c(runtime);
   c.ragdoll->RemoveAll();
+  runtime.Step();  // component destruction takes effect at the end of the frame
   for (GameObject* bone : {c.hips, c.spine}) {
     EXPECT_EQ(bone->GetComponent<engine::BoxCollider>(), nullptr);
     EXPECT_EQ(bone->GetComponent<engine::CharacterJoint>(), nullptr);
     EXPECT_EQ(bone->GetComponent<Rigidbody>(), nullptr);
   }
   EXPECT_EQ(c.ragdoll->rigidbodies.size(), 2u) << "the list is not cleared";
-  runtime.Step();
 }
 
 }  // namespace
