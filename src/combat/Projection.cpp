@@ -5,6 +5,7 @@
 #include "combat/Ball.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Scene.h"
@@ -13,7 +14,8 @@
 namespace game {
 
 GRENADIER_REFLECT(Projection) {
-  type.Field("_maxPhysicsFrameIterations", &Projection::_maxPhysicsFrameIterations)
+  type.Field("_line", &Projection::_line)
+      .Field("_maxPhysicsFrameIterations", &Projection::_maxPhysicsFrameIterations)
       .Field("_obstaclesParent", &Projection::_obstaclesParent);
 }
 
@@ -83,7 +85,7 @@ void Projection::SimulateTrajectory(const Ball& ballPrefab, const engine::Vector
 }
 
 void Projection::PublishLine() {
-  // The line renderer is drawn by the window mode; headless, the points are the preview.
+  if (engine::LineRenderer* line = _line.Get()) line->SetPositions(points);
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "platform/physics/PhysicsScene.h"
 
 namespace engine {
+class LineRenderer;
 class Scene;
 }
 
@@ -23,11 +24,12 @@ class Projection : public engine::Component {
   GRENADIER_OBJECT(Projection, engine::Component)
 
  public:
+  engine::Ref<engine::LineRenderer> _line;
   int _maxPhysicsFrameIterations = 100;
   engine::Ref<engine::Transform> _obstaclesParent;
 
   // Replaces the line with the ghost ball's positions after each of _maxPhysicsFrameIterations
-  // steps; the first point is after the first step, not the launch point.
+  // steps; the first point is after the first step, not the launch point. The line shows them.
   void SimulateTrajectory(const Ball& ballPrefab, const engine::Vector3& pos, const engine::Vector3& velocity);
   const std::vector<engine::Vector3>& Points() const { return points; }
   engine::Scene* SimulationScene() const;

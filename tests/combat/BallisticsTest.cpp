@@ -12,6 +12,7 @@
 #include "combat/Rotator.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/runtime/Scene.h"
@@ -136,6 +137,8 @@ TEST_F(ProjectionTest, TheRangeBuildsItsSimulationWithInvisibleCopiesThatFollowT
 
 TEST_F(ProjectionTest, ThePreviewHasOnePointPerStepAndARealShotFollowsIt) {
   ASSERT_EQ(projection->Points().size(), 100u);
+  ASSERT_TRUE(projection->_line);
+  EXPECT_EQ(projection->_line->Positions(), projection->Points());
   const Vector3 spawn = cannon->_ballSpawn->Position();
   const std::vector<Vector3> preview = projection->Points();
   EXPECT_GT(engine::math::Distance(preview[0], spawn), 0.f);  // after the first step, not the launch point

@@ -212,13 +212,14 @@ TEST(FXRagdollTest, RemoveAllStripsEveryBoneAtOnce) {
   engine::Runtime runtime;
   Character c(runtime);
   c.ragdoll->RemoveAll();
-  runtime.Step();  // component destruction takes effect at the end of the frame
+  runtime.Step();
   for (GameObject* bone : {c.hips, c.spine}) {
     EXPECT_EQ(bone->GetComponent<engine::BoxCollider>(), nullptr);
     EXPECT_EQ(bone->GetComponent<engine::CharacterJoint>(), nullptr);
     EXPECT_EQ(bone->GetComponent<Rigidbody>(), nullptr);
   }
   EXPECT_EQ(c.ragdoll->rigidbodies.size(), 2u) << "the list is not cleared";
+  runtime.Step();
 }
 
 }  // namespace
