@@ -1,3 +1,4 @@
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -161,8 +162,43 @@ TEST_F(SaveDataTest, PlayerDataLoadAppliesWhatItKnows) {
   EXPECT_EQ(data.money, 12);
 }
 
+TEST_F(SaveDataTest, NextLevelFromAStoredIndexThatCannotAdvanceEndsWithoutOverflow) {
+  for (const int stored : {std::numeric_limits<int>::max(), -2, std::numeric_limits<int>::min()}) {
+    ASSERT_TRUE(prefs().SetInt("Level", stored));
+    EXPECT_FALSE(LevelSaveData::NextLevel().has_value()) << stored;
+    EXPECT_EQ(LevelSaveData::GetLevel(), 3) << stored;  // the number of levels, for the caller to Clear
+  }
+  EXPECT_TRUE(runtime->log().Contains("saved level 2147483647 is outside"));
+  // -1 is one step before the first level.
+  ASSERT_TRUE(prefs().SetInt("Level", -1));
+  EXPECT_EQ(LevelSaveData::NextLevel().value_or(LevelData{"<none>"}).sceneName, "SC Level 1");
+}
+
 // The store as another build, or any SQLite client, reads it.
 class SaveDataFileTest : public CoreTest {};
+
+TEST_F(SaveDataFileTest, AnUnreadablePlayerDataDocumentIsKeptAsideBeforeTheNextSave) {
+  struct Case {
+    const char* label;
+    const char* stored;
+  };
+  for (const Case& c : {Case{"not JSON", "{\"money\": 5"}, Case{"beyond double", "{\"money\": 1e999}"},
+                        Case{"not an object", "[5]"}, Case{"a field this build lacks", "{\"money\": 5, \"gems\": 3}"},
+                        Case{"beyond int", "{\"money\": 1e20}"}}) {
+    SCOPED_TRACE(c.label);
+    services_test::TempDir data;
+    Start(data.str());
+    services_test::Peer peer(data.File(engine::ProgressDatabase::kFileName));
+    peer.Query("INSERT INTO saves VALUES('Player Data', ?1)", {c.stored});
+    PlayerData& player = DataManager::PlayerData();
+    player.money = 9;
+    player.Load();
+    player.Save();
+    EXPECT_EQ(peer.One("SELECT document FROM saves WHERE key = 'Player Data.kept-1'"), c.stored);
+    EXPECT_TRUE(nlohmann::json::parse(peer.One("SELECT document FROM saves WHERE key = 'Player Data'")).is_object());
+    runtime.reset();
+  }
+}
 
 TEST_F(SaveDataFileTest, PeerReadsTheProgressKeysWithTheirKinds) {
   services_test::TempDir data;

@@ -142,8 +142,10 @@ void PhysicsWorld::Step(float dt) {
 
   if (dt > 0.f) world_->stepSimulation(dt, 0, dt);
   WriteBack();
+  // Triggers riding bodies follow them; no second box update for the bodies: the step's own boxes
+  // already span each moving body from its old pose to its predicted one, so the pair cache holds
+  // every trigger candidate, and the trigger tests and queries read the exact poses.
   SyncOwnObjects(true);
-  world_->updateAabbs();
 
   events_.clear();
   eventContacts_.clear();
@@ -161,4 +163,5 @@ void PhysicsWorld::Step(float dt) {
   if (events_.empty()) events_.swap(events);
   if (eventContacts_.empty()) eventContacts_.swap(contacts);
 }
+
 }  // namespace engine

@@ -260,6 +260,8 @@ class PhysicsWorld {
   bool forceTriggerTests_ = false;
   std::vector<Event> events_;
   std::vector<ContactPoint> eventContacts_;
+  Collision collision_;                      // what OnCollisionEnter receives, reused
+  std::vector<Ref<Component>> deliveries_;  // components being told of a contact, nested deliveries stacked
   struct Write {
     int depth, body;
     Vector3 position;

@@ -348,4 +348,5 @@ void PhysicsWorld::Flush() {
   graveyard_.clear();
   if (jointsDirty_) BuildJoints();
 }
+
 }  // namespace engine

@@ -69,16 +69,18 @@ void PhysicsWorld::CollectCollisionEvents() {
 namespace {
 
 // Calls a hook on every live, enabled component of an active object, in component order; stops when
-// the object or the other collider goes away meanwhile.
+// the object or the other collider goes away meanwhile. The component list is snapshot as Refs on a
+// stack the world keeps (a handler may deliver again, nested), so a steady frame allocates nothing.
 template <class Call>
-void DeliverTo(Runtime& runtime, GameObject& target, const Ref<Collider>& other, const char* hook, Call&& call) {
+void DeliverTo(Runtime& runtime, std::vector<Ref<Component>>& stack, GameObject& target, const Ref<Collider>& other,
+               const char* hook, Call&& call) {
   Ref<GameObject> targetRef(target);
-  std::vector<Ref<Component>> components;
-  components.reserve(target.Components().size());
-  for (const auto& c : target.Components()) components.emplace_back(c.get());
-  for (const Ref<Component>& ref : components) {
-    if (!targetRef || !other || !target.ActiveInHierarchy()) return;
-    Component* c = ref.Get();
+  const size_t base = stack.size();
+  for (const auto& c : target.Components()) stack.emplace_back(c.get());
+  const size_t end = stack.size();
+  for (size_t i = base; i < end; ++i) {
+    if (!targetRef || !other || !target.ActiveInHierarchy()) break;
+    Component* c = stack[i].Get();
     if (!c || !c->IsActiveAndEnabled()) continue;
     try {
       call(*c);
@@ -88,6 +90,7 @@ void DeliverTo(Runtime& runtime, GameObject& target, const Ref<Collider>& other,
       runtime.ReportException(*c, hook, nullptr);
     }
   }
+  stack.resize(base);
 }
 
 }  // namespace
@@ -101,19 +104,19 @@ void PhysicsWorld::DeliverTrigger(const Ref<Collider>& self, const Ref<Rigidbody
   };
   if (!self || !other) return;
   GameObject* own = &self->gameObject();
-  DeliverTo(runtime(), *own, other, hook, call);
+  DeliverTo(runtime(), deliveries_, *own, other, hook, call);
   // The body's object hears about its colliders too.
   if (selfBody && self && &selfBody->gameObject() != &self->gameObject())
-    DeliverTo(runtime(), selfBody->gameObject(), other, hook, call);
+    DeliverTo(runtime(), deliveries_, selfBody->gameObject(), other, hook, call);
 }
 
 void PhysicsWorld::DeliverCollision(const Ref<Collider>& self, const Ref<Rigidbody>& selfBody,
                                     const Ref<Collider>& other, const Collision& collision) {
   auto call = [&](Component& c) { c.OnCollisionEnter(collision); };
   if (!self || !other) return;
-  DeliverTo(runtime(), self->gameObject(), other, "OnCollisionEnter", call);
+  DeliverTo(runtime(), deliveries_, self->gameObject(), other, "OnCollisionEnter", call);
   if (selfBody && self && &selfBody->gameObject() != &self->gameObject())
-    DeliverTo(runtime(), selfBody->gameObject(), other, "OnCollisionEnter", call);
+    DeliverTo(runtime(), deliveries_, selfBody->gameObject(), other, "OnCollisionEnter", call);
 }
 
 void PhysicsWorld::Dispatch(std::vector<Event>& events, std::vector<ContactPoint>& contacts) {
@@ -137,7 +140,9 @@ void PhysicsWorld::Dispatch(std::vector<Event>& events, std::vector<ContactPoint
         break;
       case EventKind::CollisionEnter: {
         if (!registered(e.a, e.serialA) || !registered(e.b, e.serialB)) break;
-        Collision collision;
+        // One Collision reused, its contact list keeping its capacity; handlers that keep one copy it.
+        Collision& collision = collision_;
+        collision.contacts.clear();
         collision.collider = e.b;
         collision.rigidbody = e.bodyB;
         collision.relativeVelocity = e.velocityA - e.velocityB;
@@ -161,6 +166,10 @@ void PhysicsWorld::Dispatch(std::vector<Event>& events, std::vector<ContactPoint
       }
     }
   }
+  collision_.collider.Reset();
+  collision_.rigidbody.Reset();
+  collision_.contacts.clear();
   --dispatching_;
 }
+
 }  // namespace engine

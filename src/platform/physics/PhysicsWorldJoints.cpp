@@ -96,4 +96,5 @@ void PhysicsWorld::BuildJoints() {
     j.bodyB = other ? other->slot_ : -1;
   }
 }
+
 }  // namespace engine

@@ -152,4 +152,5 @@ void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::uint3
   std::sort(out.begin(), out.end(),
             [](const Ref<Collider>& a, const Ref<Collider>& b) { return a.Get()->serial_ < b.Get()->serial_; });
 }
+
 }  // namespace engine

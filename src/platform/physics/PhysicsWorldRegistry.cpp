@@ -241,4 +241,5 @@ int PhysicsWorld::ColliderOfObject(const btCollisionObject* object, int childInd
     default: return -1;
   }
 }
+
 }  // namespace engine

@@ -237,4 +237,5 @@ void PhysicsWorld::WriteBack() {
     s.poseStamp = Transform::ChangeClock();
   }
 }
+
 }  // namespace engine

@@ -170,4 +170,5 @@ void PhysicsWorld::CollectTriggerEvents() {
   }
   triggerPairs_.swap(triggerScratch_);
 }
+
 }  // namespace engine

@@ -484,19 +484,18 @@ void Runtime::DestroyNow(GameObject& object) {
     o->destroyPending_ = true;
     tree.emplace_back(o);
   }
+  // Hooks cannot free or restructure the fixed tree, so its objects are re-checked by Ref and their
+  // component lists re-read by index after every call.
   for (const Ref<GameObject>& o : tree)
-    if (o)
-      for (const Ref<Component>& c : ComponentRefs(*o))
-        if (c) SyncEnabled(*c);
+    for (size_t i = 0; o && i < o->components_.size(); ++i) SyncEnabled(*o->components_[i]);
   for (const Ref<GameObject>& o : tree)
-    if (o)
-      for (const Ref<Component>& ref : ComponentRefs(*o)) {
-        Component* c = ref.Get();
-        if (c && c->awake_ && !c->destroyed_) {
-          c->destroyed_ = true;
-          Call(*c, &Component::OnDestroy, "OnDestroy");
-        }
+    for (size_t i = 0; o && i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (c.awake_ && !c.destroyed_) {
+        c.destroyed_ = true;
+        Call(c, &Component::OnDestroy, "OnDestroy");
       }
+    }
   if (!tree.front()) return;
   for (const Ref<GameObject>& o : tree)
     if (o)

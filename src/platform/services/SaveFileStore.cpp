@@ -9,10 +9,13 @@ namespace engine {
 namespace {
 
 constexpr const char* kSelect = "SELECT document FROM saves WHERE key = ?1";
-constexpr const char* kSize = "SELECT length(CAST(document AS BLOB)) FROM saves WHERE key = ?1";
+// The size of a text document, NULL for any other type (a blob of JSON bytes is not a document).
+constexpr const char* kSize =
+    "SELECT CASE WHEN typeof(document) = 'text' THEN length(CAST(document AS BLOB)) END FROM saves WHERE key = ?1";
 constexpr const char* kDescribe =
-    "SELECT upper(typeof(document)) || CASE WHEN typeof(document) IN ('text', 'blob') THEN ' of ' || "
-    "length(CAST(document AS BLOB)) || ' bytes' ELSE ' ' || quote(document) END FROM saves WHERE key = ?1";
+    "SELECT CASE WHEN typeof(document) = 'null' THEN 'NULL' WHEN typeof(document) IN ('text', 'blob') THEN "
+    "upper(typeof(document)) || ' of ' || length(CAST(document AS BLOB)) || ' bytes' ELSE upper(typeof(document)) "
+    "|| ' ' || quote(document) END FROM saves WHERE key = ?1";
 constexpr const char* kExists = "SELECT 1 FROM saves WHERE key = ?1";
 // Replaces only a document any reader could take for JSON; anything else under the key changes
 // nothing, and is set aside first.

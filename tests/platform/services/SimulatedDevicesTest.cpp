@@ -1,6 +1,10 @@
 // The services that stand in for phone hardware and SDKs: haptics and the social SDK.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/services/DebugLog.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/SocialSdk.h"
@@ -57,4 +61,36 @@ TEST(SocialSdk, SetGameShownReachesTheVisibilityCallback) {
   sdk.SetGameShown(false);
   sdk.SetGameShown(true);
   EXPECT_EQ(shown, (std::vector<bool>{false, true}));
+}
+
+namespace {
+class NoReferences : public engine::LoadContext {
+ public:
+  using LoadContext::LoadContext;
+  engine::Object* Resolve(const std::string&, const engine::TypeInfo&) override { return nullptr; }
+  int LayerFromName(const std::string&) const override { return -1; }
+};
+}  // namespace
+
+TEST(Haptics, ContentNamesEveryKind) {
+  const std::pair<const char*, HapticKind> names[] = {
+      {"Selection", HapticKind::Selection},       {"Success", HapticKind::Success},
+      {"Warning", HapticKind::Warning},           {"Failure", HapticKind::Failure},
+      {"LightImpact", HapticKind::LightImpact},   {"MediumImpact", HapticKind::MediumImpact},
+      {"HeavyImpact", HapticKind::HeavyImpact},   {"RigidImpact", HapticKind::RigidImpact},
+      {"SoftImpact", HapticKind::SoftImpact},     {"None", HapticKind::None}};
+  std::vector<engine::ContentError> errors;
+  NoReferences ctx("haptics.json", errors);
+  for (const auto& [name, kind] : names) {
+    SCOPED_TRACE(name);
+    HapticKind read = kind == HapticKind::None ? HapticKind::Selection : HapticKind::None;
+    engine::Codec<HapticKind>::Load(engine::Json(name), read, ctx);
+    EXPECT_EQ(read, kind);
+    EXPECT_EQ(engine::Codec<HapticKind>::Save(kind), engine::Json(name));
+  }
+  EXPECT_TRUE(errors.empty());
+  HapticKind read = HapticKind::None;
+  engine::Codec<HapticKind>::Load(engine::Json("Rumble"), read, ctx);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].message.find("HeavyImpact"), std::string::npos);
 }
