@@ -7,6 +7,7 @@
 #include "app/TouchDriver.h"
 
 namespace engine {
+class GameObject;
 class Runtime;
 }
 
@@ -27,6 +28,11 @@ class Autopilot {
   Steering::Intent Intent() const { return steering_.LastIntent(); }
 
  private:
+  // The menu, upgrade and fail pages: true while one of them is up (the stick is let go then).
+  bool HandlePages();
+  // Taps the centre of the active button under root whose click calls the operation.
+  bool TapButton(const engine::GameObject& root, const char* operation);
+  bool TapCentre(const engine::GameObject& object);
   bool ReadField(FieldView& view);
   void Steer(const FieldView& view);
 
@@ -35,6 +41,8 @@ class Autopilot {
   Steering steering_;
   float lastHealth_ = -1.f;
   float underFireTimer_ = 0.f;
+  float tapCooldown_ = 0.f;
+  float clearedFor_ = 0.f;  // seconds since the last enemy fell
 };
 
 }  // namespace app

@@ -40,6 +40,7 @@ std::string SkillName(int type) {
 Campaign::Campaign(engine::Runtime& runtime, CampaignOptions options)
     : runtime_(runtime), options_(options), autopilot_(runtime) {
   for (const game::LevelData& level : game::DataManager::GlobalData().levelDatas) levels_.push_back(level.sceneName);
+  runtime_.scenes().AddSceneLoadedListener([loads = loads_](engine::Scene&) { ++*loads; });
 }
 
 bool Campaign::IsLevel(const std::string& scene) const {
@@ -86,7 +87,8 @@ CampaignSummary Campaign::Play(std::ostream* lines, std::ostream* progress) {
 void Campaign::Observe() {
   const std::string& scene = runtime_.scenes().GetActiveScene().Name();
   game::GameManager* manager = game::GameManager::instance.Get();
-  if (scene != scene_) {  // a load took effect with this frame
+  if (*loads_ != loadsSeen_) {  // a load took effect with this frame
+    loadsSeen_ = *loads_;
     if (open_) CloseAttempt();
     const bool fromLevel = IsLevel(scene_);
     scene_ = scene;

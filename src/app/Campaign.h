@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -72,6 +73,9 @@ class Campaign {
   CampaignSummary summary_;
   std::vector<std::string> levels_;
   std::string scene_;
+  // Counts scene loads; a restart loads a scene of the same name, so names alone cannot tell.
+  std::shared_ptr<long long> loads_ = std::make_shared<long long>(0);
+  long long loadsSeen_ = 0;
   std::optional<LevelAttempt> open_;
   double openedAt_ = 0.0;
   int lastDogTags_ = -1;

@@ -36,7 +36,10 @@ engine::Vector2 Steering::Decide(const FieldView& view, float deltaTime) {
     }
   }
 
-  if (nearest && view.underFire && view.health < kRetreatHealth) {
+  // Standing to throw beats running while the nearest enemy is in reach: a retreat also turns the
+  // soldier away from its target.
+  const bool inReach = nearest && nearestDistance <= view.range;
+  if (nearest && !inReach && view.underFire && view.health < kRetreatHealth) {
     intent_ = Intent::Retreat;
     path_.clear();
     return Unit(Ground(view.soldier - *nearest));
@@ -54,7 +57,7 @@ engine::Vector2 Steering::Decide(const FieldView& view, float deltaTime) {
     if (inRange) return Unit(toEnemy) * 0.3f;
     return Follow(view.soldier, *nearest, deltaTime);
   }
-  if (view.portal) {
+  if (view.portal && !view.itemsPending) {
     intent_ = Intent::Portal;
     return Follow(view.soldier, *view.portal, deltaTime);
   }

@@ -18,10 +18,12 @@ struct FieldView {
   float fov = 90.f;                       // the soldier's targeting cone, in degrees
   std::vector<engine::Vector3> enemies;   // the living ones
   std::optional<engine::Vector3> portal;  // when it is open
+  bool itemsPending = false;              // dropped dog tags still on their way to the soldier
 };
 
 // Where to push the stick: towards the nearest living enemy until it is in range and in the
-// soldier's view, away from the enemies when hurt and under fire, then into the portal. Routes go
+// soldier's view, away from the enemies when hurt and under fire from beyond its reach, then, once
+// the dropped dog tags are in, into the portal. Routes go
 // over the navigation mesh, so buildings are walked around rather than into. Pure decisions on
 // what it is shown; the caller turns the answer into a finger on the joystick.
 class Steering {
@@ -30,7 +32,7 @@ class Steering {
   // included; empty when there is none (the straight line is taken then).
   using PathFinder = std::function<std::vector<engine::Vector3>(const engine::Vector3&, const engine::Vector3&)>;
 
-  static constexpr float kRetreatHealth = 0.4f;  // below this, fire is avoided
+  static constexpr float kRetreatHealth = 0.35f;  // below this, fire from beyond reach is avoided
   static constexpr float kEngageShare = 0.8f;    // of the range: close enough to stop and throw
   static constexpr float kAimSlack = 0.6f;       // of half the cone: facing well enough to stop
   static constexpr float kRepathSeconds = 0.25f;

@@ -26,10 +26,13 @@ void TouchDriver::Steer(const engine::Vector2& origin, const engine::Vector2& di
   const engine::Vector2 clamped = length > 1.f ? direction / length : direction;
   if (stickDown_ && origin != stickOrigin_) ReleaseStick();
   if (!stickDown_) {
+    // The press lands alone: a press and a move in one batch would be seen as a press where the
+    // finger ends, and the stick would take that as its centre.
     input_.QueuePointerDown(kStickFinger, origin);
     stickDown_ = true;
     stickOrigin_ = origin;
     stickAt_ = origin;
+    return;
   }
   const engine::Vector2 target = origin + clamped * reach;
   if (target == stickAt_) return;
