@@ -1,17 +1,28 @@
 #pragma once
 
+#include "combat/HealthBarHandle.h"
 #include "platform/math/Math.h"
 #include "platform/object/Component.h"
 #include "platform/object/Transform.h"
 
+namespace engine {
+class Animator;
+class Renderer;
+class NavMeshAgent;
+class Collider;
+}  // namespace engine
+
 namespace game {
 
-// An enemy soldier under the level's EnemyArea.
-//
-// Not finished: so far this holds the designer fields and the health value that the game manager
-// counts. The health reactions and death sequence, sight checks, turning, engagement, firing, item
-// drop and the fields whose types come with other subsystems (animator, renderer, raycaster, sounds,
-// weapon, agent, collider, health bar, target) are still to be written with the combat code.
+class AudioData;
+class EnemyRaycaster;
+class EnemyWeapon;
+class Player;
+
+// An enemy soldier under the level's EnemyArea. It stands where the level puts it; while the soldier
+// is inside its detection trigger it checks its sight about every 0.1 s, turns towards a soldier it
+// sees, and after its reaction time fires bursts. At 0 health it falls as a ragdoll, drops dog tags
+// and announces that the enemy count changed. A dead enemy stays where it fell.
 class Enemy : public engine::Component {
   GRENADIER_OBJECT(Enemy, engine::Component)
 
@@ -19,6 +30,7 @@ class Enemy : public engine::Component {
   static constexpr float DEAD_SINK_TIME = 3.f;
   static constexpr float DEAD_SINK_SPEED = 0.2f;
   static const engine::Vector2 ITEM_DROP_SPEED;  // (8, 15)
+  static constexpr float CHECK_SIGHT_TICK = 0.1f;
 
   int maxHp = 100;
   float fireOffset = 0.1f;
@@ -32,15 +44,67 @@ class Enemy : public engine::Component {
   engine::Vector3 aimRotOffset{0.f, 0.f, 0.f};
   engine::Vector3 healthBarOffset{0.f, 0.f, 0.f};
   float healthBarWidth = 0.f;
+  engine::Ref<engine::Animator> animator;
+  engine::Ref<engine::Renderer> renderer;
   engine::Ref<engine::Transform> movementRoot;
   engine::Ref<engine::Transform> weaponSlot;
+  engine::Ref<EnemyRaycaster> raycaster;
+  engine::Ref<AudioData> audioDie;
 
   int HP() const { return hp; }
-  // So far only stores the value, clamped to at least 0.
+  // Clamps at 0; damage shows the health bar and plays the hit marker; reaching 0 runs the death
+  // sequence once and emits "enemy_count_changed" after the enemy has left the living count.
   void SetHP(int value);
 
+  // The first EnemyWeapon on weaponSlot or its active children; looked up again while none is found.
+  EnemyWeapon* Weapon();
+  engine::NavMeshAgent* Agent();
+  engine::Collider* Collider();
+  bool IsAiming() const { return isAiming; }
+  void SetIsAiming(bool value);
+  Player* Target() const;
+  // A new player starts aiming; none stops it and restarts the reaction delay.
+  void SetTarget(Player* value);
+  // Position plus the capsule's authored centre, unrotated and unscaled.
+  engine::Vector3 CenterPos() const;
+  // Towards the target's centre with a random spread of fireOffset; forward without a living target.
+  engine::Vector3 FireDir();
+  void Fire();
+  void DropItem();
+
+  // Bound to the detection trigger's relay.
+  void OnPlayerIn(engine::Collider& collider);
+  void OnPlayerOut(engine::Collider& collider);
+
+  bool PlayerInRange() const { return playerInRange; }
+  int CurBulletCount() const { return curBulletCount; }
+  float ReactTimer() const { return reactTimer; }
+  float CeaseTimer() const { return ceaseTimer; }
+
+  void Start() override;
+  void Update() override;
+  void OnAnimatorMove() override;
+
  private:
+  void Die();
+  void Engage(float dt);
+
   int hp = 0;
+  engine::Ref<EnemyWeapon> weapon;
+  bool isAiming = false;
+  engine::Ref<Player> target;
+  engine::Ref<engine::NavMeshAgent> agent;
+  engine::Ref<engine::Collider> collider;
+  HealthBarHandle uiHealthBar;
+  bool playerInRange = false;
+  float deadTimer = 0.f;
+  engine::Quaternion targetRot = engine::math::Identity;
+  float reactTimer = 0.f;
+  float ceaseTimer = 0.f;
+  float fireTimer = 0.f;
+  float reloadTimer = 0.f;
+  float checkSightTimer = 0.f;
+  int curBulletCount = 0;
 };
 
 }  // namespace game

@@ -1,0 +1,7 @@
+#include "combat/Weapon.h"
+
+namespace game {
+
+GRENADIER_REFLECT(Weapon) {}
+
+}  // namespace game

@@ -1,0 +1,9 @@
+#include "player/BackpackItem.h"
+
+namespace game {
+
+GRENADIER_REFLECT(BackpackItem) {
+  type.Field("itemType", &BackpackItem::type);  // "type" names the component in content
+}
+
+}  // namespace game
