@@ -133,8 +133,10 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
       report.Error(fmt::format("cannot write the screenshot to \"{}\"", options.screenshot));
       return 1;
     }
-    out << fmt::format("screenshot: {} ({}x{}, frame {}, scene \"{}\", {})\n", options.screenshot, w, h, frames,
-                       runtime.scenes().GetActiveScene().Name(), renderer.Description());
+    const auto& stats = renderer.LastStats();
+    out << fmt::format("screenshot: {} ({}x{}, frame {}, scene \"{}\", {}; {} meshes, {} world quads, {} UI quads)\n",
+                       options.screenshot, w, h, frames, runtime.scenes().GetActiveScene().Name(),
+                       renderer.Description(), stats.meshes, stats.quads, stats.uiQuads);
   }
   return 0;
 }

@@ -69,15 +69,17 @@ Color RendererColor(const Renderer& renderer, float* unlit) {
   return color;
 }
 
-// The mesh and its placement in the object's local space.
-bool MeshFor(const GameObject& object, MeshKey& key, Matrix4x4& local) {
+// The mesh and its placement in the object's local space: the MeshFilter's shape, else the object's
+// collider's, else a unit box that the object's scale shapes.
+void MeshFor(const GameObject& object, MeshKey& key, Matrix4x4& local) {
   local = Matrix4x4(1.f);
+  key = MeshKey{PrimitiveType::Box};
   if (const MeshFilter* filter = object.GetComponent<MeshFilter>()) {
     key = MeshKey{filter->Mesh()};
-    return true;
+    return;
   }
   const Collider* collider = object.GetComponent<Collider>();
-  if (!collider) return false;
+  if (!collider) return;
   const ColliderShape shape = collider->Shape();
   local = glm::translate(Matrix4x4(1.f), collider->Center());
   switch (shape.kind) {
@@ -95,14 +97,13 @@ bool MeshFor(const GameObject& object, MeshKey& key, Matrix4x4& local) {
       if (shape.direction == 2) local = glm::rotate(local, glm::radians(90.f), Vector3(1, 0, 0));
       break;
   }
-  return true;
 }
 
 void AddMesh(Frame& f, const MeshRenderer& renderer) {
   const GameObject& object = renderer.gameObject();
   MeshDraw draw;
   Matrix4x4 local;
-  if (!MeshFor(object, draw.mesh, local)) return;
+  MeshFor(object, draw.mesh, local);
   draw.model = object.transform().LocalToWorldMatrix() * local;
   draw.color = RendererColor(renderer, &draw.unlit);
   if (draw.color.a <= 0.f) return;
