@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include <fmt/format.h>
 
+#include "app/Autopilot.h"
 #include "app/Diagnostics.h"
 #include "app/InstallLayout.h"
 #include "app/Screenshot.h"
@@ -31,10 +33,6 @@ constexpr float kMaxFrameSeconds = 0.1f;
 int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
   Diagnostics report(err);
   const bool offscreen = !options.screenshot.empty();
-  if (options.autopilot) {
-    report.Error("--autopilot: this build has no autopilot yet");
-    return 2;
-  }
   if (options.width < 16 || options.height < 16 || options.width > 8192 || options.height > 8192) {
     report.Error(fmt::format("the window size {}x{} is not within 16..8192 pixels a side", options.width, options.height));
     return 2;
@@ -100,6 +98,9 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
   const int wanted = options.scene.empty() ? 0 : runtime.scenes().BuildIndexOf(options.scene);
   runtime.scenes().LoadScene(wanted);
 
+  std::optional<Autopilot> autopilot;
+  if (options.autopilot) autopilot.emplace(runtime);
+
   const long long frames = options.frames > 0 ? options.frames : offscreen ? 1 : 0;
   auto last = std::chrono::steady_clock::now();
   bool open = true;
@@ -111,6 +112,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     }
     if (!open) break;
     input.UpdateKeyboardStick();
+    if (autopilot) autopilot->BeforeFrame();
     if (offscreen) {
       runtime.Step();
     } else {
