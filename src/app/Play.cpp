@@ -91,8 +91,11 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     input.SetSizes(dw, dh, ww, wh);
   };
   syncSizes();
+  // A screenshot needs only its own frame drawn: the game never reads what was drawn, so the frames
+  // before it run at the simulation's speed and the result is the same.
+  bool draw = !offscreen;
   runtime.SetRenderCallback([&] {
-    renderer.Render(runtime, runtime.screen().Width(), runtime.screen().Height());
+    if (draw) renderer.Render(runtime, runtime.screen().Width(), runtime.screen().Height());
   });
 
   const int wanted = options.scene.empty() ? 0 : runtime.scenes().BuildIndexOf(options.scene);
@@ -114,6 +117,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     input.UpdateKeyboardStick();
     if (autopilot) autopilot->BeforeFrame();
     if (offscreen) {
+      draw = frame + 1 == frames;
       runtime.Step();
     } else {
       const auto now = std::chrono::steady_clock::now();
