@@ -114,7 +114,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
       if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncSizes();
     }
     if (!open) break;
-    input.UpdateKeyboardStick();
+    input.BeforeFrame();
     if (autopilot) autopilot->BeforeFrame();
     if (offscreen) {
       draw = frame + 1 == frames;

@@ -14,6 +14,7 @@
 #include "platform/services/SocialSdk.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "ui/UISafeArea.h"
 
 namespace app {
 
@@ -175,6 +176,35 @@ void WindowInput::StickGeometry(Vector2& origin, float& radius) const {
     }
     for (size_t i = 0; i < object->ChildCount(); ++i) stack.push_back(&object->Child(i));
   }
+}
+
+void WindowInput::BeforeFrame() {
+  RefitSafeAreas();
+  UpdateKeyboardStick();
+}
+
+void WindowInput::RefitSafeAreas() {
+  const engine::Screen& screen = runtime_.screen();
+  const engine::Vector2Int size(screen.Width(), screen.Height());
+  if (size == fittedSize_ && screen.SafeArea() == fittedSafeArea_) return;
+  fittedSize_ = size;
+  fittedSafeArea_ = screen.SafeArea();
+  std::vector<engine::Ref<game::UISafeArea>> panels;
+  std::vector<const engine::GameObject*> stack;
+  for (engine::Scene* scene : runtime_.scenes().LoadedScenes()) {
+    if (!scene || scene->IsDormant()) continue;
+    for (engine::GameObject* root : scene->GetRootGameObjects()) stack.push_back(root);
+  }
+  while (!stack.empty()) {
+    const engine::GameObject* object = stack.back();
+    stack.pop_back();
+    if (!object->ActiveInHierarchy()) continue;
+    for (game::UISafeArea* panel : object->GetComponents<game::UISafeArea>()) panels.emplace_back(panel);
+    for (size_t i = 0; i < object->ChildCount(); ++i) stack.push_back(&object->Child(i));
+  }
+  // Collected first: a refit is game code, and game code may change the tree under a walk.
+  for (const auto& panel : panels)
+    if (panel) panel->Refresh();
 }
 
 void WindowInput::UpdateKeyboardStick() {
