@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/Diagnostics.h"
+#include "core/ContentRules.h"
 #include "platform/content/Content.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/ProgressDatabase.h"
@@ -16,7 +17,8 @@ int CheckContent(const std::string& contentDir, std::ostream& out, std::ostream&
   options.dataDir = engine::ProgressDatabase::kInMemory;  // a check touches no one's progress
   engine::Runtime runtime(options);
   report.Follow(runtime.log());
-  const auto errors = runtime.content().CheckAll();
+  auto errors = runtime.content().CheckAll();
+  game::ContentRules::Check(runtime, errors);
   for (const auto& e : errors) report.Error(e.ToString());
   if (!errors.empty()) {
     report.Error(fmt::format("{} content error{} in {}", errors.size(), errors.size() == 1 ? "" : "s", contentDir));

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include <fmt/format.h>
 
+#include "app/Autopilot.h"
+#include "app/Diagnostics.h"
 #include "app/InstallLayout.h"
 #include "app/Screenshot.h"
 #include "app/Window.h"
@@ -28,17 +31,14 @@ constexpr float kMaxFrameSeconds = 0.1f;
 }  // namespace
 
 int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
+  Diagnostics report(err);
   const bool offscreen = !options.screenshot.empty();
-  if (options.autopilot) {
-    err << "--autopilot: this build has no autopilot yet\n";
-    return 2;
-  }
   if (options.width < 16 || options.height < 16 || options.width > 8192 || options.height > 8192) {
-    err << fmt::format("the window size {}x{} is not within 16..8192 pixels a side\n", options.width, options.height);
+    report.Error(fmt::format("the window size {}x{} is not within 16..8192 pixels a side", options.width, options.height));
     return 2;
   }
   if (options.frames < 0) {
-    err << "--frames must not be negative\n";
+    report.Error("--frames must not be negative");
     return 2;
   }
 
@@ -49,37 +49,38 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
   runtimeOptions.culture = options.culture;
   runtimeOptions.windowed = !offscreen;  // sound only when someone is there to hear it
   engine::Runtime runtime(runtimeOptions);
+  report.Follow(runtime.log());
 
   const auto errors = runtime.content().CheckAll();
   if (!errors.empty()) {
-    for (const auto& e : errors) err << e.ToString() << "\n";
-    err << "the content has errors; not starting\n";
+    for (const auto& e : errors) report.Error(e.ToString());
+    report.Error("the content has errors; not starting");
     return 1;
   }
   if (runtime.scenes().SceneCountInBuildSettings() == 0) {
-    err << "the build lists no scenes\n";
+    report.Error("the build lists no scenes");
     return 1;
   }
   if (!options.scene.empty() && runtime.scenes().BuildIndexOf(options.scene) < 0) {
-    err << fmt::format("there is no scene \"{}\" in the build\n", options.scene);
+    report.Error(fmt::format("there is no scene \"{}\" in the build", options.scene));
     return 1;
   }
 
   std::string error;
   auto window = Window::Open({options.width, options.height, offscreen, "Grenadier"}, error);
   if (!window) {
-    err << error << "\n";
+    report.Error(error);
     return 1;
   }
   engine::gl::Renderer renderer(&Window::GetProcAddress, window->IsEs());
   if (!renderer.Initialise(error)) {
-    err << "cannot draw: " << error << "\n";
+    report.Error("cannot draw: " + error);
     return 1;
   }
   engine::Font font;
   const std::string fontFile = options.font.empty() ? DefaultFontFile() : options.font;
   if (font.Load(fontFile)) renderer.SetFont(&font);
-  else err << fmt::format("no font at \"{}\": texts are not drawn\n", fontFile);
+  else report.Warning(fmt::format("no font at \"{}\": texts are not drawn", fontFile));
 
   WindowInput input(runtime);
   input.SetFollowFocus(!offscreen);
@@ -90,12 +91,18 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     input.SetSizes(dw, dh, ww, wh);
   };
   syncSizes();
+  // A screenshot needs only its own frame drawn: the game never reads what was drawn, so the frames
+  // before it run at the simulation's speed and the result is the same.
+  bool draw = !offscreen;
   runtime.SetRenderCallback([&] {
-    renderer.Render(runtime, runtime.screen().Width(), runtime.screen().Height());
+    if (draw) renderer.Render(runtime, runtime.screen().Width(), runtime.screen().Height());
   });
 
-  if (options.scene.empty()) runtime.scenes().LoadScene(0);
-  else runtime.scenes().LoadScene(options.scene);
+  const int wanted = options.scene.empty() ? 0 : runtime.scenes().BuildIndexOf(options.scene);
+  runtime.scenes().LoadScene(wanted);
+
+  std::optional<Autopilot> autopilot;
+  if (options.autopilot) autopilot.emplace(runtime);
 
   const long long frames = options.frames > 0 ? options.frames : offscreen ? 1 : 0;
   auto last = std::chrono::steady_clock::now();
@@ -107,8 +114,10 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
       if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncSizes();
     }
     if (!open) break;
-    input.UpdateKeyboardStick();
+    input.BeforeFrame();
+    if (autopilot) autopilot->BeforeFrame();
     if (offscreen) {
+      draw = frame + 1 == frames;
       runtime.Step();
     } else {
       const auto now = std::chrono::steady_clock::now();
@@ -117,16 +126,23 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
       runtime.Step(std::clamp(dt, 0.f, kMaxFrameSeconds));
     }
     window->Present();
+    // The load takes effect in the first frame; a game that cannot open its scene has failed.
+    if (frame == 0 && runtime.scenes().GetActiveScene().BuildIndex() != wanted) {
+      report.Error(fmt::format("the scene \"{}\" could not be loaded; not starting", runtime.scenes().BuildList()[static_cast<size_t>(wanted)]));
+      return 1;
+    }
   }
 
   if (offscreen) {
     const int w = runtime.screen().Width(), h = runtime.screen().Height();
     if (!WritePng(options.screenshot, renderer.ReadPixels(w, h), w, h)) {
-      err << fmt::format("cannot write the screenshot to \"{}\"\n", options.screenshot);
+      report.Error(fmt::format("cannot write the screenshot to \"{}\"", options.screenshot));
       return 1;
     }
-    out << fmt::format("screenshot: {} ({}x{}, frame {}, scene \"{}\", {})\n", options.screenshot, w, h, frames,
-                       runtime.scenes().GetActiveScene().Name(), renderer.Description());
+    const auto& stats = renderer.LastStats();
+    out << fmt::format("screenshot: {} ({}x{}, frame {}, scene \"{}\", {}; {} meshes, {} world quads, {} UI quads)\n",
+                       options.screenshot, w, h, frames, runtime.scenes().GetActiveScene().Name(),
+                       renderer.Description(), stats.meshes, stats.quads, stats.uiQuads);
   }
   return 0;
 }

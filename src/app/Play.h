@@ -20,8 +20,10 @@ struct PlayOptions {
   bool autopilot = false;
 };
 
-// Window mode. With a screenshot it renders off screen on the simulated clock (so a run reproduces)
-// and writes the last frame; otherwise it opens a window on the real clock with sound. Returns the
+// Window mode. With a screenshot it renders off screen on the simulated clock (so a run reproduces,
+// frame for frame the same as a headless run of the same seed) and writes the last frame; otherwise it
+// opens a window on the real clock with sound. The autopilot, when asked for, plays through the same
+// touches a person's would be. Returns the
 // exit code; every failure is one line on `err`.
 int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err);
 

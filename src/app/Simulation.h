@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -12,11 +13,14 @@ struct SimulationOptions {
   std::string culture = "en-US";
   std::string audioOut;  // a WAV file for the run's sound mix, when set
   std::uint32_t seed = 1;
-  long long maxFrames = 600;
+  std::optional<int> levels;     // stop after this many completed levels; none: play the campaign through
+  long long maxFrames = 5000000;  // a safety stop: reaching it is an error
   bool json = false;
 };
 
-// Plays headless; prints only what the run decides, so a seed reproduces it.
+// Plays the campaign headless under the autopilot; stdout holds only what the run decides, so the
+// same seed and content reproduce it byte for byte. Wall-clock figures go to err. Returns 1 for
+// content that fails its check (before anything is loaded or stored), 2 when --max-frames stopped it.
 int RunSimulation(const SimulationOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace app

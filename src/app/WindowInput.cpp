@@ -12,6 +12,9 @@
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/services/SocialSdk.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/UISafeArea.h"
 
 namespace app {
 
@@ -157,6 +160,15 @@ void WindowInput::StickGeometry(Vector2& origin, float& radius) const {
     stack.pop_back();
     if (!object->ActiveInHierarchy()) continue;
     if (const auto* joystick = object->GetComponent<engine::Joystick>(); joystick && joystick->Enabled()) {
+      // On a canvas: the middle of its rectangle, its radius in canvas units.
+      const auto* rect = dynamic_cast<const engine::RectTransform*>(&object->transform());
+      if (const engine::Canvas* canvas = rect ? rect->RootCanvas() : nullptr) {
+        Vector2 corners[4];
+        rect->GetCanvasCorners(corners);
+        origin = canvas->CanvasToScreen((corners[0] + corners[2]) * 0.5f);
+        radius = joystick->radius * canvas->ScaleFactor();
+        return;
+      }
       const engine::Rect& area = joystick->activeArea;
       origin = Vector2((area.x + 0.5f * area.width) * w, (area.y + 0.5f * area.height) * h);
       radius = joystick->radius;
@@ -164,6 +176,35 @@ void WindowInput::StickGeometry(Vector2& origin, float& radius) const {
     }
     for (size_t i = 0; i < object->ChildCount(); ++i) stack.push_back(&object->Child(i));
   }
+}
+
+void WindowInput::BeforeFrame() {
+  RefitSafeAreas();
+  UpdateKeyboardStick();
+}
+
+void WindowInput::RefitSafeAreas() {
+  const engine::Screen& screen = runtime_.screen();
+  const engine::Vector2Int size(screen.Width(), screen.Height());
+  if (size == fittedSize_ && screen.SafeArea() == fittedSafeArea_) return;
+  fittedSize_ = size;
+  fittedSafeArea_ = screen.SafeArea();
+  std::vector<engine::Ref<game::UISafeArea>> panels;
+  std::vector<const engine::GameObject*> stack;
+  for (engine::Scene* scene : runtime_.scenes().LoadedScenes()) {
+    if (!scene || scene->IsDormant()) continue;
+    for (engine::GameObject* root : scene->GetRootGameObjects()) stack.push_back(root);
+  }
+  while (!stack.empty()) {
+    const engine::GameObject* object = stack.back();
+    stack.pop_back();
+    if (!object->ActiveInHierarchy()) continue;
+    for (game::UISafeArea* panel : object->GetComponents<game::UISafeArea>()) panels.emplace_back(panel);
+    for (size_t i = 0; i < object->ChildCount(); ++i) stack.push_back(&object->Child(i));
+  }
+  // Collected first: a refit is game code, and game code may change the tree under a walk.
+  for (const auto& panel : panels)
+    if (panel) panel->Refresh();
 }
 
 void WindowInput::UpdateKeyboardStick() {

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/math/Math.h"
+#include "platform/render/Screen.h"
 
 union SDL_Event;
 
@@ -34,8 +35,13 @@ class WindowInput {
 
   // One event; false when it asks to close the window.
   bool Handle(const SDL_Event& event);
-  // Once a frame, after the events: moves the keyboard's finger.
+  // Once a frame, after the events: refits the safe-area panels and moves the keyboard's finger.
+  void BeforeFrame();
+  // Moves the keyboard's finger.
   void UpdateKeyboardStick();
+  // A window can be resized at any time, unlike a phone's screen: when the screen or its safe area
+  // has changed, every safe-area panel fits itself again.
+  void RefitSafeAreas();
 
   bool GameCovered() const { return covered_; }
 
@@ -56,6 +62,8 @@ class WindowInput {
   // The keyboard's finger: up, pressed this frame, or leaning.
   enum class Stick { Up, Pressed, Leaning } stick_ = Stick::Up;
   engine::Vector2 stickOrigin_{0.f};
+  engine::Rect fittedSafeArea_{-1.f, -1.f, -1.f, -1.f};
+  engine::Vector2Int fittedSize_{-1, -1};
 };
 
 }  // namespace app

@@ -27,7 +27,9 @@ TEST(CommandLineTest, CheckContentListsEveryErrorAndFails) {
   EXPECT_NE(text.find("build.json: /scenes: the scene \"Missing\" has no file"), std::string::npos) << text;
   EXPECT_NE(text.find("scenes/A.json: /objects/0/layer:"), std::string::npos) << text;
   EXPECT_NE(text.find("scenes/A.json: /objects/0/colour: unknown key"), std::string::npos) << text;
-  EXPECT_NE(text.find("3 content errors"), std::string::npos) << text;
+  // The game's own rules come on top: a menu first, the resource templates, both languages.
+  EXPECT_NE(text.find("build.json: /scenes/0: the build's first scene must be \"SC Start\""), std::string::npos) << text;
+  EXPECT_NE(text.find("9 content errors"), std::string::npos) << text;
   EXPECT_EQ(RunGrenadier({"grenadier", "check-content", "--content", dir.str()}), 1);
 }
 

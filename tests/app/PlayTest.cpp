@@ -6,6 +6,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "app/Autopilot.h"
 #include "app/Play.h"
 #include "platform/render/GlTestSupport.h"
 #include "platform/object/GameObject.h"
@@ -82,7 +83,7 @@ TEST_F(PlayTest, MenuScreenshotShowsTheStartButtonWhereTheCanvasPutsIt) {
   Load(runtime, "Menu", png.width, png.height);
   engine::QuadBatch quads;
   std::vector<engine::CanvasCollector::Element> elements;
-  engine::CanvasCollector::Collect(runtime, nullptr, quads, &elements);
+  engine::CanvasCollector::Collect(nullptr, quads, &elements);
   engine::Rect button;
   for (const auto& e : elements)
     if (e.object->Name() == "Start Button") button = e.rect;
@@ -123,10 +124,6 @@ TEST_F(PlayTest, BoxScreenshotShowsTheBoxColourAtItsProjectedPosition) {
 TEST_F(PlayTest, FailuresAreReportedAndNothingIsWritten) {
   EXPECT_EQ(Play("Nowhere", 1, "x.png"), 1);
   EXPECT_NE(err.str().find("no scene \"Nowhere\" in the build"), std::string::npos) << err.str();
-  options.autopilot = true;
-  EXPECT_EQ(Play("Menu", 1, "x.png"), 2);
-  EXPECT_NE(err.str().find("autopilot"), std::string::npos);
-  options.autopilot = false;
   options.width = 0;
   EXPECT_EQ(Play("Menu", 1, "x.png"), 2);
   options.width = 540;
@@ -145,6 +142,70 @@ TEST_F(PlayTest, FailuresAreReportedAndNothingIsWritten) {
   const render_test::DriverLeaksIgnored driver;
   EXPECT_EQ(RunPlay(options, o, e), 1);
   EXPECT_NE(e.str().find("not starting"), std::string::npos) << e.str();
+}
+
+const engine::GameObject* FindNamed(const engine::GameObject& root, const std::string& name) {
+  std::vector<const engine::GameObject*> stack{&root};
+  while (!stack.empty()) {
+    const engine::GameObject* o = stack.back();
+    stack.pop_back();
+    if (o->Name() == name && o->ActiveInHierarchy()) return o;
+    for (size_t i = 0; i < o->ChildCount(); ++i) stack.push_back(&o->Child(i));
+  }
+  return nullptr;
+}
+
+// The shipped game under the autopilot, 40 seconds in: the second level's fight. The run is
+// reproducible, so a headless run of the same frames tells where everything is in the screenshot.
+TEST_F(PlayTest, AFightUnderTheAutopilotShowsTheSoldierAndTheHealthBarsOfItsDamage) {
+  constexpr long long kFrames = 2400;
+  options.autopilot = true;
+  options.content = GRENADIER_CONTENT_DIR;
+  options.dataDir = dir.File("play-data");
+  options.frames = kFrames;
+  options.screenshot = dir.File("fight.png");
+  {
+    const render_test::DriverLeaksIgnored driver;
+    ASSERT_EQ(RunPlay(options, out, err), 0) << err.str();
+  }
+  const Png png = ReadPng(options.screenshot);
+
+  engine::Runtime runtime(engine::RuntimeOptions{.contentDir = GRENADIER_CONTENT_DIR, .dataDir = dir.File("replica")});
+  runtime.screen().SetSize(png.width, png.height);
+  runtime.scenes().LoadScene(0);
+  Autopilot pilot(runtime);
+  for (long long i = 0; i < kFrames; ++i) {
+    pilot.BeforeFrame();
+    runtime.Step();
+  }
+  ASSERT_NE(out.str().find("scene \"" + runtime.scenes().GetActiveScene().Name() + "\""), std::string::npos)
+      << out.str() << "the two runs went apart";
+
+  const engine::GameObject* soldier = nullptr;
+  for (const engine::GameObject* root : runtime.scenes().GetActiveScene().GetRootGameObjects())
+    if (root->Name() == "Soldier") soldier = root;
+  ASSERT_NE(soldier, nullptr);
+  const engine::GameObject* body = FindNamed(*soldier, "Spine Mesh");
+  ASSERT_NE(body, nullptr);
+  const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(body->transform().Position());
+  const engine::Color seen = png.At(at.x, at.y);
+  EXPECT_GT(seen.g, seen.r + 0.03f) << "the soldier's green at " << at.x << ", " << at.y;
+  EXPECT_GT(seen.g, seen.b);
+
+  // Somebody has been hit by now: every health bar on show has its red fill where the canvas puts it.
+  engine::QuadBatch quads;
+  std::vector<engine::CanvasCollector::Element> elements;
+  engine::CanvasCollector::Collect(nullptr, quads, &elements);
+  int bars = 0;
+  for (const auto& e : elements) {
+    if (e.object->Name() != "Fill" || !e.object->Parent() || e.object->Parent()->Name() != "Health Bar") continue;
+    if (e.rect.width < 2.f) continue;  // emptied
+    ++bars;
+    const engine::Color fill = png.At(e.rect.x + 1.f, e.rect.Center().y);
+    EXPECT_GT(fill.r, 0.6f) << "a health bar's fill at " << e.rect.x << ", " << e.rect.y;
+    EXPECT_LT(fill.g, 0.35f);
+  }
+  EXPECT_GT(bars, 0) << "no health bar on screen after a fight";
 }
 
 }  // namespace

@@ -112,12 +112,12 @@ TEST_F(DataManagerTest, HapticManagerForwardsWhileEnabled) {
 // The data the game ships with loads and keeps the shape the level flow relies on.
 class ShippedContentTest : public ::testing::Test {};
 
-TEST_F(ShippedContentTest, GlobalDataListsFiveLevelsWithFullSkillTables) {
+TEST_F(ShippedContentTest, GlobalDataListsSixLevelsWithFullSkillTables) {
   engine::RuntimeOptions options;
   options.contentDir = GRENADIER_CONTENT_DIR;
   engine::Runtime runtime(options);
   const GlobalData& data = DataManager::GlobalData();
-  ASSERT_EQ(data.levelDatas.size(), 5u);
+  ASSERT_EQ(data.levelDatas.size(), 6u);
   for (size_t i = 0; i < data.levelDatas.size(); ++i)
     EXPECT_EQ(data.levelDatas[i].sceneName, "SC Level " + std::to_string(i + 1));
   ASSERT_EQ(data.skillDatas.size(), static_cast<size_t>(SkillData::kTypeCount));
@@ -131,8 +131,10 @@ TEST_F(ShippedContentTest, GlobalDataListsFiveLevelsWithFullSkillTables) {
     }
   }
   const int building = runtime.physicsSettings().NameToLayer("Building");
+  const int cover = runtime.physicsSettings().NameToLayer("Building Cover");
   ASSERT_GE(building, 0);
-  EXPECT_EQ(data.buildingLayerMask.value, 1u << building);
+  ASSERT_GE(cover, 0);
+  EXPECT_EQ(data.buildingLayerMask.value, (1u << building) | (1u << cover));
   EXPECT_EQ(DataManager::PlayerData().money, 0);
   HapticManager::Instance();
   for (const engine::LogLine& line : runtime.log().Lines())

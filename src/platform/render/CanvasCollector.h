@@ -9,29 +9,23 @@ namespace engine {
 
 class Font;
 class GameObject;
-class Runtime;
 
-// Lays out and reads the UI canvases into quads in screen pixels (origin at the bottom left): every
-// RectTransform whose parent has none is a canvas spanning the whole screen. Images draw their sprite
-// procedurally (see ProceduralSprite.h), filled left to right by their fill amount; texts are set in
-// the font at their size times the canvas scale, wrapped to their rectangle and aligned in it. Canvas
-// groups multiply the alpha of their subtree. Drawing order is the hierarchy's: parents first,
-// siblings in order.
+// Reads the UI canvases into quads in screen pixels (origin at the bottom left), canvas by canvas in
+// their drawing order, each tree parents first and siblings in order. The layout is the rect
+// transforms' own (anchors, pivots, scale and turn; see RectTransform and Canvas). Images draw their
+// sprite procedurally (see ProceduralSprite.h); a Filled image shows its fill amount horizontally,
+// vertically or as a pie from its origin. Texts are set in the font at the size they are shown,
+// wrapped to their rectangle and aligned in it. Canvas groups multiply the alpha of their subtree. A
+// joystick that is held shows its reach and knob where the finger is.
 class CanvasCollector {
  public:
-  // Canvas units are scaled to pixels from this reference portrait resolution, matching width and
-  // height half and half (the geometric mean of the two ratios).
-  static constexpr float kReferenceWidth = 1080.f;
-  static constexpr float kReferenceHeight = 1920.f;
-
   struct Element {
     const GameObject* object = nullptr;
-    Rect rect;  // pixels
+    Rect rect;  // the screen-aligned bounds, pixels
   };
 
-  static float ScaleFactor(int screenWidth, int screenHeight);
-  // Fills `out` (cleared first); `elements`, when given, receives every laid-out rectangle.
-  static void Collect(Runtime& runtime, Font* font, QuadBatch& out, std::vector<Element>* elements = nullptr);
+  // Fills `out` (cleared first); `elements`, when given, receives every element laid out.
+  static void Collect(Font* font, QuadBatch& out, std::vector<Element>* elements = nullptr);
 };
 
 }  // namespace engine

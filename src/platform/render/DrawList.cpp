@@ -10,6 +10,12 @@ void QuadBatch::Add(const Vector3 corners[4], Vector2 uv0, Vector2 uv1, const Co
   ++runs.back().quadCount;
 }
 
+void QuadBatch::Add(const QuadVertex corners[4], const FontAtlas* atlas) {
+  if (runs.empty() || runs.back().atlas != atlas) runs.push_back(Run{QuadCount(), 0, atlas});
+  vertices.insert(vertices.end(), corners, corners + 4);
+  ++runs.back().quadCount;
+}
+
 void SceneDrawList::Clear() {
   hasCamera = false;
   lights.clear();

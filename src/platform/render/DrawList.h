@@ -51,6 +51,7 @@ struct LightData {
 // quad's coordinates.
 enum class SpriteShape : int {
   Solid = 0, Disc, Ring, RoundedRect, Glyph, Blob, Soft, Arrow, Heart, Star, Tag, Bomb,
+  Dotted,  // round dots along u, `parameter` of them over 0..1 (a dotted line's tiled texture)
 };
 
 // One corner of a quad. uv runs 0..1 over the shape (or over the font atlas for glyphs); `shape` is
@@ -81,6 +82,8 @@ struct QuadBatch {
   // Adds a quad from its four corners (in the order above), uv over [uv0, uv1].
   void Add(const Vector3 corners[4], Vector2 uv0, Vector2 uv1, const Color& color, const Vector4& shape,
            const FontAtlas* atlas = nullptr);
+  // Adds a quad of four ready vertices (a triangle repeats its last corner).
+  void Add(const QuadVertex corners[4], const FontAtlas* atlas = nullptr);
 };
 
 struct SceneDrawList {

@@ -11,7 +11,7 @@ enum class PrimitiveType { Sphere = 0, Capsule = 1, Cylinder = 2, Box = 3, Plane
 GRENADIER_ENUM(PrimitiveType, {"Sphere", 0}, {"Capsule", 1}, {"Cylinder", 2}, {"Box", 3}, {"Plane", 4}, {"Quad", 5})
 
 // Which shape the object's MeshRenderer draws. A MeshRenderer without one draws its object's collider
-// shape, so a physics prop needs no second description of itself.
+// shape, so a physics prop needs no second description of itself, or else a unit box.
 class MeshFilter : public Component {
   GRENADIER_OBJECT(MeshFilter, Component)
 

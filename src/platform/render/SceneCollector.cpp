@@ -19,6 +19,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
@@ -49,10 +50,7 @@ struct Frame {
   std::vector<OutlineRequest> outlines;
   struct QuadItem {
     float depth;
-    Vector3 corners[4];
-    Vector2 uv0, uv1;
-    Color color;
-    Vector4 shape;
+    QuadVertex corners[4];
   };
   std::vector<QuadItem> quads;
 };
@@ -71,15 +69,17 @@ Color RendererColor(const Renderer& renderer, float* unlit) {
   return color;
 }
 
-// The mesh and its placement in the object's local space.
-bool MeshFor(const GameObject& object, MeshKey& key, Matrix4x4& local) {
+// The mesh and its placement in the object's local space: the MeshFilter's shape, else the object's
+// collider's, else a unit box that the object's scale shapes.
+void MeshFor(const GameObject& object, MeshKey& key, Matrix4x4& local) {
   local = Matrix4x4(1.f);
+  key = MeshKey{PrimitiveType::Box};
   if (const MeshFilter* filter = object.GetComponent<MeshFilter>()) {
     key = MeshKey{filter->Mesh()};
-    return true;
+    return;
   }
   const Collider* collider = object.GetComponent<Collider>();
-  if (!collider) return false;
+  if (!collider) return;
   const ColliderShape shape = collider->Shape();
   local = glm::translate(Matrix4x4(1.f), collider->Center());
   switch (shape.kind) {
@@ -97,14 +97,13 @@ bool MeshFor(const GameObject& object, MeshKey& key, Matrix4x4& local) {
       if (shape.direction == 2) local = glm::rotate(local, glm::radians(90.f), Vector3(1, 0, 0));
       break;
   }
-  return true;
 }
 
 void AddMesh(Frame& f, const MeshRenderer& renderer) {
   const GameObject& object = renderer.gameObject();
   MeshDraw draw;
   Matrix4x4 local;
-  if (!MeshFor(object, draw.mesh, local)) return;
+  MeshFor(object, draw.mesh, local);
   draw.model = object.transform().LocalToWorldMatrix() * local;
   draw.color = RendererColor(renderer, &draw.unlit);
   if (draw.color.a <= 0.f) return;
@@ -122,14 +121,11 @@ void AddQuad(Frame& f, const Vector3& centre, const Vector3& axisX, const Vector
              SpriteShape shape, float width, float height) {
   Frame::QuadItem q;
   q.depth = glm::dot(centre - f.eye, f.forward);
-  q.corners[0] = centre - axisX - axisY;
-  q.corners[1] = centre + axisX - axisY;
-  q.corners[2] = centre + axisX + axisY;
-  q.corners[3] = centre - axisX + axisY;
-  q.uv0 = Vector2(0.f);
-  q.uv1 = Vector2(1.f);
-  q.color = color;
-  q.shape = Vector4(static_cast<float>(shape), 0.f, width, height);
+  const Vector4 s(static_cast<float>(shape), 0.f, width, height);
+  q.corners[0] = {centre - axisX - axisY, {0.f, 0.f}, color, s};
+  q.corners[1] = {centre + axisX - axisY, {1.f, 0.f}, color, s};
+  q.corners[2] = {centre + axisX + axisY, {1.f, 1.f}, color, s};
+  q.corners[3] = {centre - axisX + axisY, {0.f, 1.f}, color, s};
   f.quads.push_back(q);
 }
 
@@ -148,6 +144,35 @@ void AddParticles(Frame& f, const ParticleSystem& system) {
     if (p.color.a <= 0.f || p.size <= 0.f) continue;
     const float half = 0.5f * p.size;
     AddQuad(f, system.WorldPosition(p), f.right * half, f.up * half, p.color, SpriteShape::Soft, p.size, p.size);
+  }
+}
+
+// A line's strip, its triangles kept together at the depth of the line's middle. A material that
+// tiles its texture along the line draws it dotted.
+void AddLine(Frame& f, const LineRenderer& line) {
+  LineMesh mesh;
+  line.BuildMesh(f.eye, mesh);
+  if (mesh.indices.size() < 3 || mesh.vertices.empty()) return;
+  const Color tint = RendererColor(line, nullptr);
+  const Material* material = line.sharedMaterial();
+  const float tiles = material ? material->MainTextureScale().x : 1.f;
+  const Vector4 shape = tiles > 1.f ? Vector4(static_cast<float>(SpriteShape::Dotted), tiles, 1.f, 1.f)
+                                    : Vector4(static_cast<float>(SpriteShape::Solid), 0.f, 1.f, 1.f);
+  Vector3 middle(0.f);
+  for (const Vector3& v : mesh.vertices) middle += v;
+  middle /= static_cast<float>(mesh.vertices.size());
+  const float depth = glm::dot(middle - f.eye, f.forward);
+  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    Frame::QuadItem q;
+    q.depth = depth;
+    for (int k = 0; k < 4; ++k) {
+      const std::uint32_t index = mesh.indices[i + static_cast<size_t>(std::min(k, 2))];
+      if (index >= mesh.vertices.size()) return;  // a malformed strip draws nothing rather than garbage
+      const Color color = index < mesh.colors.size() ? mesh.colors[index] * tint : tint;
+      const Vector2 uv = index < mesh.uvs.size() ? mesh.uvs[index] : Vector2(0.f);
+      q.corners[k] = {mesh.vertices[index], uv, color, shape};
+    }
+    f.quads.push_back(q);
   }
 }
 
@@ -238,6 +263,7 @@ void SceneCollector::Collect(Runtime& runtime, const Camera& camera, SceneDrawLi
       if (const auto* mesh = dynamic_cast<const MeshRenderer*>(component)) AddMesh(f, *mesh);
       else if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(component)) AddSprite(f, *sprite);
       else if (const auto* particles = dynamic_cast<const ParticleSystem*>(component)) AddParticles(f, *particles);
+      else if (const auto* line = dynamic_cast<const LineRenderer*>(component)) AddLine(f, *line);
       else if (const auto* light = dynamic_cast<const Light*>(component)) AddLight(f, *light);
       else if (const auto* volume = dynamic_cast<const PostProcessVolume*>(component)) weight += std::max(0.f, volume->Weight());
       else if (const auto* mover = dynamic_cast<const CharacterMover*>(component)) AddShadow(f, object, mover->radius * 1.2f);
@@ -251,7 +277,7 @@ void SceneCollector::Collect(Runtime& runtime, const Camera& camera, SceneDrawLi
             [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
   std::stable_sort(f.quads.begin(), f.quads.end(),
                    [](const Frame::QuadItem& a, const Frame::QuadItem& b) { return a.depth > b.depth; });
-  for (const auto& q : f.quads) out.quads.Add(q.corners, q.uv0, q.uv1, q.color, q.shape);
+  for (const auto& q : f.quads) out.quads.Add(q.corners);
 }
 
 }  // namespace engine

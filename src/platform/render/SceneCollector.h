@@ -8,7 +8,8 @@ class Camera;
 class Runtime;
 
 // Reads the loaded scenes into a SceneDrawList for one camera: mesh renderers (their MeshFilter's
-// shape, else their collider's), lights, sprite renderers, particles as camera-facing billboards,
+// shape, else their collider's, else a unit box shaped by the object's scale), lights, sprite renderers, line renderers (dotted when their material
+// tiles its texture along them), particles as camera-facing billboards,
 // outlines of highlighted characters and enabled Outline components, blob shadows under characters
 // (objects with a CharacterMover or an Animator), the camera's shake from impulse sources, and the
 // post-processing weight. It only reads: it calls no game code and keeps nothing across frames.

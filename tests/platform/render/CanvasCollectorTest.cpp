@@ -8,6 +8,7 @@
 #include "platform/render/Font.h"
 #include "platform/render/Screen.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -22,6 +23,7 @@ class CanvasCollectorTest : public ::testing::Test {
     runtime.screen().SetSize(1080, 1920);  // the reference: one canvas unit per pixel
     canvas = &runtime.CreateGameObject("Canvas");
     canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
   }
   RectTransform& Element(const std::string& name, GameObject& parent) {
     GameObject& o = runtime.CreateGameObject(name);
@@ -31,7 +33,7 @@ class CanvasCollectorTest : public ::testing::Test {
   Rect RectOf(const std::string& name) {
     QuadBatch quads;
     std::vector<CanvasCollector::Element> elements;
-    CanvasCollector::Collect(runtime, nullptr, quads, &elements);
+    CanvasCollector::Collect(nullptr, quads, &elements);
     for (const auto& e : elements)
       if (e.object->Name() == name) return e.rect;
     ADD_FAILURE() << name << " was not laid out";
@@ -74,6 +76,7 @@ TEST_F(CanvasCollectorTest, RectanglesFollowAnchorsPivotPositionAndScale) {
 }
 
 TEST_F(CanvasCollectorTest, ScaledParentsScaleTheirChildrenAndTheCanvasFollowsTheScreen) {
+  canvas->GetComponent<Canvas>()->matchWidthOrHeight = 0.5f;
   RectTransform& parent = Element("Parent", *canvas);
   parent.SetSizeDelta({400, 400});
   parent.SetLocalScale(Vector3(0.5f, 0.5f, 1.f));
@@ -103,6 +106,7 @@ TEST_F(CanvasCollectorTest, GroupsFillsAndInactiveElementsShapeWhatIsDrawn) {
   bar.SetSizeDelta({400, 40});
   Image& fill = bar.gameObject().AddComponent<Image>();
   fill.SetSprite("Health Bar Fill");
+  fill.SetImageType(ImageType::Filled);
   fill.SetFillAmount(0.25f);
   RectTransform& hidden = Element("Hidden", *canvas);
   hidden.gameObject().AddComponent<Image>();
@@ -116,7 +120,7 @@ TEST_F(CanvasCollectorTest, GroupsFillsAndInactiveElementsShapeWhatIsDrawn) {
   inner.SetColor({1, 1, 1, 0.8f});
 
   QuadBatch quads;
-  CanvasCollector::Collect(runtime, nullptr, quads);
+  CanvasCollector::Collect(nullptr, quads);
   ASSERT_EQ(quads.QuadCount(), 2u) << "the bar and the faded image; nothing of the hidden or inactive ones";
   const QuadVertex* barQuad = &quads.vertices[0];
   EXPECT_NEAR(barQuad[1].position.x - barQuad[0].position.x, 100.f, 0.01f) << "a quarter of the bar";
@@ -124,6 +128,34 @@ TEST_F(CanvasCollectorTest, GroupsFillsAndInactiveElementsShapeWhatIsDrawn) {
   EXPECT_NEAR(barQuad[0].shape.z, 400.f, 0.01f) << "the shape is the whole bar's, so its rounded end stays";
   EXPECT_EQ(static_cast<int>(barQuad[0].shape.x), static_cast<int>(SpriteShape::RoundedRect));
   EXPECT_NEAR(quads.vertices[4].color.a, 0.4f, 1e-5f) << "group alpha times image alpha";
+}
+
+TEST_F(CanvasCollectorTest, RadialFillsArePiesFromTwelveOClock) {
+  RectTransform& dial = Element("Dial", *canvas);
+  dial.SetSizeDelta({200, 200});
+  Image& image = dial.gameObject().AddComponent<Image>();
+  image.SetSprite("Circle");
+  image.SetImageType(ImageType::Filled);
+  image.SetFillMethod(FillMethod::Radial360);
+  struct Case {
+    int origin;
+    float amount;
+    size_t triangles;
+    bool rightHalf;  // else the left one
+  };
+  for (const Case c : {Case{0, 0.5f, 4, true}, Case{1, 0.5f, 4, false}, Case{0, 0.1f, 1, true}}) {
+    SCOPED_TRACE(c.origin * 10 + c.amount);
+    image.SetFillOrigin(c.origin);
+    image.SetFillAmount(c.amount);
+    QuadBatch quads;
+    CanvasCollector::Collect(nullptr, quads);
+    ASSERT_EQ(quads.QuadCount(), c.triangles);
+    for (const QuadVertex& v : quads.vertices) {
+      if (c.rightHalf) EXPECT_GE(v.position.x, 540.f - 0.01f);
+      else EXPECT_LE(v.position.x, 540.f + 0.01f);
+      EXPECT_NEAR(v.shape.z, 200.f, 0.01f) << "each slice keeps the circle's shape";
+    }
+  }
 }
 
 TEST_F(CanvasCollectorTest, TextIsSetInsideItsRectangleAtItsAlignment) {
@@ -138,7 +170,7 @@ TEST_F(CanvasCollectorTest, TextIsSetInsideItsRectangleAtItsAlignment) {
     SCOPED_TRACE(static_cast<int>(anchor));
     text.SetAlignment(anchor);
     QuadBatch quads;
-    CanvasCollector::Collect(runtime, &font, quads);
+    CanvasCollector::Collect(&font, quads);
     ASSERT_EQ(quads.QuadCount(), 4u) << "one glyph a letter";
     Vector2 lo(1e9f), hi(-1e9f);
     for (const QuadVertex& v : quads.vertices) {

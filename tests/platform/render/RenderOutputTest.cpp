@@ -12,6 +12,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -192,6 +193,44 @@ TEST_F(RenderOutputTest, SpritesParticlesAndShadowsAreDrawn) {
   const Color under = p.At(OnScreen({-3, 0, 0}));
   const Color open = p.At(OnScreen({-1.5f, 0, 0}));
   EXPECT_LT(under.r, open.r - 0.1f) << "a blob shadow under the character";
+}
+
+TEST_F(RenderOutputTest, LineRenderersDrawSolidOrDottedByTheirMaterial) {
+  ASSERT_TRUE(gpu.Ready());
+  const Color magenta{1.f, 0.f, 1.f, 1.f};
+  auto makeLine = [&](float y, float tiles) -> LineRenderer& {
+    LineRenderer& line = runtime.CreateGameObject("Line").AddComponent<LineRenderer>();
+    line.SetPositions({{-3.f, y, 0.f}, {3.f, y, 0.f}});
+    line.SetStartWidth(0.4f);
+    line.SetEndWidth(0.4f);
+    Material& material = MakeMaterial(magenta);
+    material.SetMainTextureScale({tiles, 1.f});
+    line.SetSharedMaterial(&material);
+    return line;
+  };
+  makeLine(1.5f, 1.f);
+  makeLine(-1.5f, 15.f);
+  runtime.Step();
+  const Picture p = gpu.Draw(runtime);
+  // Along each line's middle row: how often the colour starts and how much of the row it covers.
+  auto runs = [&](float y, int& covered) {
+    const Vector2 a = OnScreen({-3.f, y, 0.f}), b = OnScreen({3.f, y, 0.f});
+    int starts = 0;
+    covered = 0;
+    bool in = false;
+    for (int x = static_cast<int>(a.x) + 2; x < static_cast<int>(b.x) - 2; ++x) {
+      const bool lit = Near(p.At(x, static_cast<int>(a.y)), magenta, 0.25f);
+      covered += lit ? 1 : 0;
+      starts += lit && !in ? 1 : 0;
+      in = lit;
+    }
+    return starts;
+  };
+  int solidCovered = 0, dottedCovered = 0;
+  EXPECT_EQ(runs(1.5f, solidCovered), 1);
+  EXPECT_GT(solidCovered, 300);
+  EXPECT_GE(runs(-1.5f, dottedCovered), 13) << "a dot per tile";
+  EXPECT_LT(dottedCovered, solidCovered * 3 / 4);
 }
 
 }  // namespace

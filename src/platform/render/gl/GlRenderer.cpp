@@ -44,7 +44,7 @@ void Renderer::Render(Runtime& runtime, int width, int height) {
   const Camera* camera = Camera::main();
   if (camera) SceneCollector::Collect(runtime, *camera, scene_);
   else scene_.Clear();
-  CanvasCollector::Collect(runtime, font_, canvas_, &elements_);
+  CanvasCollector::Collect(font_, canvas_, &elements_);
   stats_.collectSeconds = Since(start);
   stats_.meshes = scene_.opaque.size() + scene_.transparent.size();
   stats_.quads = scene_.quads.QuadCount() + scene_.shadows.QuadCount();

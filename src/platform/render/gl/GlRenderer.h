@@ -42,6 +42,8 @@ class Renderer {
   void SetFont(Font* font) { font_ = font; }
 
   void Render(Runtime& runtime, int width, int height);
+  // Waits until the GPU (or the software rasteriser's threads) has finished the frame.
+  void Finish() const { api_.Finish(); }
   // The window framebuffer's pixels as RGBA rows, bottom row first; waits for drawing to finish.
   std::vector<unsigned char> ReadPixels(int width, int height) const;
 

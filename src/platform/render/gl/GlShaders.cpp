@@ -175,6 +175,9 @@ void main() {
     float cap = segmentBox(p, vec2(-0.08, 0.24), vec2(0.08, 0.36));
     float fuse = segmentBox(p, vec2(0.03, 0.34), vec2(0.07, 0.47));
     a = cover(min(min(body, cap), fuse));
+  } else if (kind == 12) {
+    float cell = fract(vUv.x * vShape.y);
+    a = cover(length(vec2(cell - 0.5, vUv.y - 0.5)) - 0.35);
   }
   a *= vColor.a;
   if (a <= 0.002) discard;

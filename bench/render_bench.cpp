@@ -1,0 +1,82 @@
+// Window mode's frame cost at 540 x 960 under whatever GL the machine has (Mesa's llvmpipe software
+// rasteriser in CI): the busiest shipped level under the autopilot, rendered off screen. Reports frames
+// per second of wall time, CPU time per frame (every thread of the process: llvmpipe rasterises on
+// worker threads), and the renderer's share of the frame (reading the scene and drawing it, up to the
+// rasteriser finishing).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "app/Autopilot.h"
+#include "app/InstallLayout.h"
+#include "app/Window.h"
+#include "platform/render/Font.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/SceneManager.h"
+
+namespace {
+
+void RunLevel(benchmark::State& state, const std::string& scene) {
+  std::string error;
+  auto window = app::Window::Open({540, 960, true, "bench"}, error);
+  if (!window) {
+    state.SkipWithError(("no off-screen GL context: " + error).c_str());
+    return;
+  }
+  engine::gl::Renderer renderer(&app::Window::GetProcAddress, window->IsEs());
+  if (!renderer.Initialise(error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  engine::Font font;
+  if (font.Load(app::DefaultFontFile())) renderer.SetFont(&font);
+
+  const auto data = std::filesystem::temp_directory_path() / ("grenadier-render-bench-" + std::to_string(::getpid()));
+  {
+    engine::RuntimeOptions options;
+    options.contentDir = GRENADIER_CONTENT_DIR;
+    options.dataDir = data.string();
+    engine::Runtime runtime(options);
+    runtime.screen().SetSize(540, 960);
+    double renderSeconds = 0.0;
+    bool draw = false;
+    runtime.SetRenderCallback([&] {
+      if (!draw) return;
+      const auto start = std::chrono::steady_clock::now();
+      renderer.Render(runtime, 540, 960);
+      renderer.Finish();
+      renderSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
+    app::Autopilot pilot(runtime);
+    runtime.scenes().LoadScene(scene);
+    // Into the fight: the autopilot walks towards the enemies for five seconds.
+    for (int i = 0; i < 300; ++i) {
+      pilot.BeforeFrame();
+      runtime.Step();
+    }
+    draw = true;
+    const auto wallStart = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+      pilot.BeforeFrame();
+      runtime.Step();
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["fps"] = frames / wall;
+    state.counters["renderer_share"] = renderSeconds / wall;
+    state.counters["meshes"] = static_cast<double>(renderer.LastStats().meshes);
+    state.counters["ui_quads"] = static_cast<double>(renderer.LastStats().uiQuads);
+    state.SetLabel(scene + " on " + renderer.Description());
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(data, ec);
+}
+
+// The last level has the most enemies and buildings.
+void BM_BusiestLevelFrame(benchmark::State& state) { RunLevel(state, "SC Level 6"); }
+BENCHMARK(BM_BusiestLevelFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(300);
+
+}  // namespace

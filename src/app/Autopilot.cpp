@@ -1,0 +1,196 @@
+#include "app/Autopilot.h"
+
+#include <glm/geometric.hpp>
+
+#include "combat/Enemy.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/UIButton.h"
+#include "ui/UIGame.h"
+#include "ui/UIPage.h"
+#include "ui/UISkill.h"
+#include "core/GameManager.h"
+#include "core/SkillSaveData.h"
+#include "platform/input/Input.h"
+#include "platform/input/Joystick.h"
+#include <cstdio>
+#include "platform/runtime/Scene.h"
+#include "platform/runtime/SceneManager.h"
+#include <cstdlib>
+#include "platform/navigation/NavigationSystem.h"
+#include "platform/object/GameObject.h"
+#include "platform/object/Transform.h"
+#include "platform/render/Screen.h"
+#include "platform/runtime/Runtime.h"
+#include "player/Player.h"
+
+namespace app {
+
+namespace {
+
+// Seconds the soldier counts as under fire after it last lost health.
+constexpr float kUnderFireSeconds = 1.f;
+// The joystick finger: where it goes down, and how far a full push drags it, in fractions of the
+// screen's width (a thumb's reach on a phone held upright).
+constexpr float kStickOriginX = 0.5f;
+constexpr float kStickOriginY = 0.22f;
+constexpr float kStickReach = 0.2f;
+// Seconds between taps: slower than a double tap, so every tap is a single click.
+constexpr float kTapInterval = 0.4f;
+// The longest wait for dropped dog tags once the last enemy is down.
+constexpr float kTagWaitSeconds = 6.f;
+
+bool PageIsUp(const engine::Ref<game::UIPage>& page) {
+  const game::UIPage* p = page.Get();
+  return p && p->State() && p->gameObject().ActiveInHierarchy();
+}
+
+// Depth-first over the active part of a tree, in child order, without recursion.
+template <class Visit>
+void VisitActive(const engine::GameObject& root, Visit visit) {
+  std::vector<const engine::GameObject*> stack{&root};
+  while (!stack.empty()) {
+    const engine::GameObject* o = stack.back();
+    stack.pop_back();
+    if (!o->ActiveInHierarchy()) continue;
+    if (visit(*o)) return;
+    for (size_t i = o->ChildCount(); i-- > 0;) stack.push_back(&o->Child(i));
+  }
+}
+
+}  // namespace
+
+Autopilot::Autopilot(engine::Runtime& runtime)
+    : runtime_(runtime),
+      touches_(runtime.input()),
+      steering_([&runtime](const engine::Vector3& from, const engine::Vector3& to) {
+        const engine::NavMeshPath path = runtime.navigation().FindPath(from, to);
+        return path.status == engine::NavMeshPathStatus::PathInvalid ? std::vector<engine::Vector3>{}
+                                                                     : path.corners;
+      }) {}
+
+void Autopilot::BeforeFrame() {
+  touches_.BeginFrame();
+  tapCooldown_ = std::max(0.f, tapCooldown_ - runtime_.time().unscaledDeltaTime);
+  if (HandlePages()) {
+    touches_.ReleaseStick();
+    lastHealth_ = -1.f;
+    return;
+  }
+  FieldView view;
+  if (ReadField(view)) {
+    Steer(view);
+  } else {
+    touches_.ReleaseStick();
+    lastHealth_ = -1.f;
+  }
+}
+
+bool Autopilot::HandlePages() {
+  game::UIGame* ui = game::UIGame::instance.Get();
+  if (!ui) return false;
+  if (ui->IsLeaving()) return true;  // a scene move is on its way
+  if (PageIsUp(ui->pageMenu)) {
+    TapButton(ui->pageMenu->gameObject(), "StartGame");
+    return true;
+  }
+  if (std::getenv("TRACE") && runtime_.time().frameCount % 60 == 0)
+    fprintf(stderr, "PAGES f=%lld menu=%d game=%d up=%d fail=%d failactive=%d leaving=%d\n", runtime_.time().frameCount,
+            ui->pageMenu ? ui->pageMenu->State() : -1, ui->pageGame ? ui->pageGame->State() : -1,
+            ui->pageUpgrade ? ui->pageUpgrade->State() : -1, ui->pageFail ? ui->pageFail->State() : -1,
+            ui->pageFail ? ui->pageFail->gameObject().ActiveInHierarchy() : -1, ui->IsLeaving());
+  if (PageIsUp(ui->pageFail)) {
+    TapButton(ui->pageFail->gameObject(), "OnRestartClick");
+    return true;
+  }
+  if (PageIsUp(ui->pageUpgrade)) {
+    // The entries hide themselves when unaffordable: the first one shown is the first affordable.
+    bool tapped = false;
+    VisitActive(ui->pageUpgrade->gameObject(), [&](const engine::GameObject& o) {
+      const game::UISkill* skill = o.GetComponent<game::UISkill>();
+      if (!skill || skill->IsBuy() || !skill->buttonObject || !skill->buttonObject->ActiveInHierarchy()) return false;
+      tapped = TapButton(*skill->buttonObject, "OnBuyClick");
+      return true;
+    });
+    if (!tapped) TapButton(ui->pageUpgrade->gameObject(), "OnContinueClick");
+    return true;
+  }
+  return false;
+}
+
+bool Autopilot::TapButton(const engine::GameObject& root, const char* operation) {
+  const engine::GameObject* found = nullptr;
+  VisitActive(root, [&](const engine::GameObject& o) {
+    const game::UIButton* button = o.GetComponent<game::UIButton>();
+    if (!button) return false;
+    for (const auto& action : button->PointerClick.Actions())
+      if (action.target && action.operation == operation) {
+        found = &o;
+        return true;
+      }
+    return false;
+  });
+  return found && TapCentre(*found);
+}
+
+bool Autopilot::TapCentre(const engine::GameObject& object) {
+  const auto* rect = object.GetComponent<engine::RectTransform>();
+  if (!rect || tapCooldown_ > 0.f) return false;
+  if (!touches_.Tap(engine::EventSystem::ScreenCenterOf(*rect))) return false;
+  tapCooldown_ = kTapInterval;
+  return true;
+}
+
+bool Autopilot::ReadField(FieldView& view) {
+  game::GameManager* manager = game::GameManager::instance.Get();
+  game::Player* soldier = manager ? manager->player.Get() : nullptr;
+  if (!soldier || manager->IsStop() || soldier->HP() <= 0.f) return false;
+
+  view.soldier = soldier->transform().Position();
+  if (engine::GameObject* root = soldier->movementRoot.Get()) view.facing = root->transform().Forward();
+  view.health = soldier->maxHp > 0.f ? soldier->HP() / soldier->maxHp : 0.f;
+  view.fov = soldier->fov;
+  view.range = 15.f * (1.f + game::SkillSaveData::Get(game::SkillData::Type::Range));
+  for (const game::Enemy* enemy : manager->AllEnemys()) view.enemies.push_back(enemy->transform().Position());
+  if (view.enemies.empty() && manager->portalObject && manager->portalObject->ActiveInHierarchy())
+    view.portal = manager->portalObject->transform().Position();
+  // Dog tags fly in by themselves; waiting a few seconds for the last ones is worth it.
+  if (view.enemies.empty()) clearedFor_ += runtime_.time().deltaTime;
+  else clearedFor_ = 0.f;
+  view.itemsPending = clearedFor_ < kTagWaitSeconds && manager->itemArea && manager->itemArea->ChildCount() > 0;
+
+  const float dt = runtime_.time().deltaTime;
+  if (lastHealth_ >= 0.f && soldier->HP() < lastHealth_) underFireTimer_ = kUnderFireSeconds;
+  else underFireTimer_ = std::max(0.f, underFireTimer_ - dt);
+  lastHealth_ = soldier->HP();
+  view.underFire = underFireTimer_ > 0.f;
+  return true;
+}
+
+void Autopilot::Steer(const FieldView& view) {
+  const engine::Vector2 ground = steering_.Decide(view, runtime_.time().deltaTime);
+  if (std::getenv("TRACE") && runtime_.time().frameCount % 60 == 0) {
+    const game::UIGame* ui = game::UIGame::instance.Get();
+    const engine::Joystick* js = ui ? ui->joystick.Get() : nullptr;
+    fprintf(stderr, "TRACE f=%lld pos=(%.1f,%.1f) face=(%.2f,%.2f) hp=%.0f enemies=%zu portal=%d intent=%d dir=(%.2f,%.2f) stick=(%.2f,%.2f) held=%d\n",
+            runtime_.time().frameCount, view.soldier.x, view.soldier.z, view.facing.x, view.facing.z, view.health * 100,
+            view.enemies.size(), view.portal ? 1 : 0, (int)steering_.LastIntent(), ground.x, ground.y,
+            js ? js->Direction().x : -9.f, js ? js->Direction().y : -9.f, touches_.StickHeld());
+    game::GameManager* m = game::GameManager::instance.Get();
+    int bullets = 0;
+    for (auto* r : runtime_.scenes().GetActiveScene().GetRootGameObjects()) if (r->Name().find("Bullet") != std::string::npos) ++bullets;
+    fprintf(stderr, "  tags=%d items=%zu flying=%d", m->DogTagAmount(), m->itemArea ? m->itemArea->ChildCount() : 0, bullets);
+    for (game::Enemy* e : m->AllEnemys()) fprintf(stderr, " [in=%d aim=%d tgt=%d bullets=%d]", e->PlayerInRange(), e->IsAiming(), e->Target() != nullptr, e->CurBulletCount());
+    fprintf(stderr, "\n");
+  }
+  if (glm::length(ground) < 1e-3f) {
+    touches_.ReleaseStick();
+    return;
+  }
+  const engine::Screen& screen = runtime_.screen();
+  const engine::Vector2 origin{screen.Width() * kStickOriginX, screen.Height() * kStickOriginY};
+  // Seen from the camera behind the soldier, ground +x is screen right and ground +z screen up.
+  touches_.Steer(origin, ground, screen.Width() * kStickReach);
+}
+
+}  // namespace app

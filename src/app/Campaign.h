@@ -1,0 +1,88 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/Autopilot.h"
+
+namespace engine {
+class Runtime;
+}
+
+namespace app {
+
+// One try at one level, from its scene's load to the next scene's.
+struct LevelAttempt {
+  std::string scene;
+  std::string outcome = "unfinished";  // "complete", "fail" or "unfinished"
+  double seconds = 0.0;                // simulated, from the load to the level's end
+  float health = 0.f;                  // the soldier's, when the level ended
+  int enemies = 0;                     // placed in the level
+  int killed = 0;
+  int throws = 0;
+  int dogTags = 0;                     // collected during the attempt
+  std::string skillBought;             // empty when none
+};
+
+struct CampaignSummary {
+  std::vector<LevelAttempt> attempts;
+  int levelsCompleted = 0;
+  long long frames = 0;
+  double seconds = 0.0;
+  std::string stop;  // "levels", "campaign", "max-frames" or "no-start-scene"
+  std::string scene; // active at the end
+  int savedLevel = 0;
+  int dogTags = 0;
+  std::array<float, 5> skills{};
+};
+
+struct CampaignOptions {
+  std::optional<int> levels;  // none: until the campaign is back at the start scene
+  long long maxFrames = 0;    // 0: no limit
+};
+
+// Runs the game from the start scene under the autopilot and keeps the record of every level
+// attempt. Stops after the purchase and continue that follow the last level asked for, when the
+// campaign is back at the start scene, or at the frame limit.
+class Campaign {
+ public:
+  Campaign(engine::Runtime& runtime, CampaignOptions options);
+
+  // Plays to a stop. Each closed attempt is written to lines (when given) as it closes; progress
+  // lines go to progress (when given), at most one a wall-clock second.
+  CampaignSummary Play(std::ostream* lines, std::ostream* progress);
+
+  static std::string FormatAttempt(const LevelAttempt& attempt);
+  static std::string FormatSummary(const CampaignSummary& summary);
+  static std::string FormatJson(const CampaignSummary& summary);
+
+ private:
+  void Observe();
+  void OpenAttempt(const std::string& scene);
+  void CloseAttempt();
+  bool IsLevel(const std::string& scene) const;
+  bool ShouldStop(const std::string& scene);
+
+  engine::Runtime& runtime_;
+  CampaignOptions options_;
+  Autopilot autopilot_;
+  CampaignSummary summary_;
+  std::vector<std::string> levels_;
+  std::string scene_;
+  // Counts scene loads; a restart loads a scene of the same name, so names alone cannot tell.
+  std::shared_ptr<long long> loads_ = std::make_shared<long long>(0);
+  long long loadsSeen_ = 0;
+  std::optional<LevelAttempt> open_;
+  double openedAt_ = 0.0;
+  int lastDogTags_ = -1;
+  size_t analyticsSeen_ = 0;
+  std::array<float, 5> skillsAtEnd_{};
+  std::ostream* lines_ = nullptr;
+  bool leftLastLevel_ = false;
+};
+
+}  // namespace app

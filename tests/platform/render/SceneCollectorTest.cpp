@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/object/GameObject.h"
+#include "platform/object/Transform.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/PostProcessVolume.h"
+#include "platform/render/PrimitiveMesh.h"
+#include "platform/render/ProceduralSprite.h"
+#include "platform/render/SceneCollector.h"
+#include "platform/runtime/Runtime.h"
+
+namespace engine {
+namespace {
+
+class SceneCollectorTest : public ::testing::Test {
+ protected:
+  SceneCollectorTest() {
+    GameObject& cam = runtime.CreateGameObject("Main Camera");
+    cam.transform().SetPosition({0, 0, -10});
+    camera = &cam.AddComponent<Camera>();
+  }
+  MeshRenderer& Renderer(const std::string& name, const Vector3& at) {
+    GameObject& o = runtime.CreateGameObject(name);
+    o.transform().SetPosition(at);
+    return o.AddComponent<MeshRenderer>();
+  }
+  SceneDrawList Collect() {
+    SceneDrawList list;
+    SceneCollector::Collect(runtime, *camera, list);
+    return list;
+  }
+  Runtime runtime;
+  Camera* camera = nullptr;
+};
+
+TEST_F(SceneCollectorTest, ShapesComeFromTheFilterThenTheColliderThenAUnitBox) {
+  MeshRenderer& filtered = Renderer("Filtered", {0, 0, 0});
+  filtered.gameObject().AddComponent<MeshFilter>().SetMesh(PrimitiveType::Sphere);
+  filtered.gameObject().AddComponent<BoxCollider>().SetSize({4, 4, 4});  // the filter wins
+  MeshRenderer& boxed = Renderer("Boxed", {5, 0, 0});
+  BoxCollider& box = boxed.gameObject().AddComponent<BoxCollider>();
+  box.SetSize({2, 3, 4});
+  box.SetCenter({0, 1, 0});
+  MeshRenderer& capsule = Renderer("Capsule", {-5, 0, 0});
+  CapsuleCollider& c = capsule.gameObject().AddComponent<CapsuleCollider>();
+  c.SetRadius(0.3f);
+  c.SetHeight(1.8f);
+  MeshRenderer& bare = Renderer("Bare", {0, 5, 0});
+  bare.transform().SetLocalScale({0.5f, 2.f, 0.5f});
+  runtime.Step();
+
+  const SceneDrawList list = Collect();
+  ASSERT_EQ(list.opaque.size(), 4u);
+  auto find = [&](const Vector3& at) -> const MeshDraw* {
+    for (const MeshDraw& d : list.opaque)
+      if (glm::length(Vector3(d.model * Vector4(0, 0, 0, 1)) - at) < 1.01f) return &d;
+    return nullptr;
+  };
+  ASSERT_NE(find({0, 0, 0}), nullptr);
+  EXPECT_EQ(find({0, 0, 0})->mesh.type, PrimitiveType::Sphere);
+  const MeshDraw* b = find({5, 1, 0});
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->mesh.type, PrimitiveType::Box);
+  EXPECT_EQ(Vector3(b->model * Vector4(0.5f, 0.5f, 0.5f, 1)), Vector3(6, 2.5f, 2)) << "size and centre of the collider";
+  const MeshDraw* k = find({-5, 0, 0});
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->mesh, (MeshKey{PrimitiveType::Capsule, 0.3f, 1.8f})) << "the collider's own proportions";
+  const MeshDraw* u = find({0, 5, 0});
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(u->mesh.type, PrimitiveType::Box);
+  EXPECT_EQ(Vector3(u->model * Vector4(0.5f, 0.5f, 0.5f, 1)), Vector3(0.25f, 6.f, 0.25f));
+}
+
+TEST_F(SceneCollectorTest, ColoursBlocksTransparencyAndWhatIsNotDrawn) {
+  Material red, unlit;
+  red.SetColor("_Color", {1, 0, 0, 1});
+  unlit.SetShader("Unlit/Color");
+  MeshRenderer& plain = Renderer("Plain", {0, 0, 0});
+  plain.SetSharedMaterial(&red);
+  MeshRenderer& blocked = Renderer("Blocked", {1, 0, 0});
+  blocked.SetSharedMaterial(&red);
+  MaterialPropertyBlock block;
+  block.SetColor("_Color", {0, 0, 1, 1});
+  blocked.SetPropertyBlock(block);
+  Renderer("Glow", {2, 0, 0}).SetSharedMaterial(&unlit);
+  MeshRenderer& nearGhost = Renderer("Near ghost", {0, 0, -5});
+  MeshRenderer& farGhost = Renderer("Far ghost", {0, 0, 5});
+  block.SetColor("_Color", {1, 1, 1, 0.5f});
+  nearGhost.SetPropertyBlock(block);
+  farGhost.SetPropertyBlock(block);
+  block.SetColor("_Color", {1, 1, 1, 0.f});
+  Renderer("Invisible", {3, 0, 0}).SetPropertyBlock(block);
+  Renderer("Disabled", {4, 0, 0}).SetEnabled(false);
+  Renderer("Inactive", {5, 0, 0}).gameObject().SetActive(false);
+  for (float w : {0.7f, 0.6f}) runtime.CreateGameObject("Volume").AddComponent<PostProcessVolume>().SetWeight(w);
+  runtime.Step();
+
+  const SceneDrawList list = Collect();
+  ASSERT_EQ(list.opaque.size(), 3u) << "plain, blocked and glow; no invisible, disabled or inactive ones";
+  EXPECT_EQ(list.opaque[0].color, Color(1, 0, 0, 1));
+  EXPECT_EQ(list.opaque[1].color, Color(0, 0, 1, 1)) << "the block over the material";
+  EXPECT_EQ(list.opaque[2].color, Color(1.f)) << "no colour: white";
+  EXPECT_EQ(list.opaque[2].unlit, 1.f);
+  ASSERT_EQ(list.transparent.size(), 2u);
+  EXPECT_GT(list.transparent[0].depth, list.transparent[1].depth) << "far to near";
+  EXPECT_EQ(list.postWeight, 1.f) << "summed, at most full";
+  EXPECT_TRUE(list.hasCamera);
+}
+
+TEST(PrimitiveMeshTest, ShapesAreClosedOutwardFacingAndOfUnitSize) {
+  struct Case {
+    PrimitiveType type;
+    Vector3 extent;  // half size
+  };
+  for (const Case& c : {Case{PrimitiveType::Box, {0.5f, 0.5f, 0.5f}}, Case{PrimitiveType::Sphere, {0.5f, 0.5f, 0.5f}},
+                        Case{PrimitiveType::Capsule, {0.5f, 1.f, 0.5f}}, Case{PrimitiveType::Cylinder, {0.5f, 1.f, 0.5f}},
+                        Case{PrimitiveType::Plane, {5.f, 0.f, 5.f}}}) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    const PrimitiveMesh m = PrimitiveMesh::Make(c.type);
+    ASSERT_FALSE(m.indices.empty());
+    ASSERT_EQ(m.indices.size() % 3, 0u);
+    Vector3 lo(1e9f), hi(-1e9f);
+    for (const auto& v : m.vertices) {
+      lo = glm::min(lo, v.position);
+      hi = glm::max(hi, v.position);
+      EXPECT_NEAR(glm::length(v.normal), 1.f, 1e-4f);
+    }
+    EXPECT_LT(glm::length(hi - c.extent), 1e-4f);
+    EXPECT_LT(glm::length(lo + c.extent), 1e-4f);
+    for (size_t i = 0; i < m.indices.size(); i += 3) {
+      ASSERT_LT(m.indices[i + 2], m.vertices.size());
+      const Vector3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+                    d = m.vertices[m.indices[i + 2]].position;
+      const Vector3 face = glm::cross(b - a, d - a);
+      if (glm::length(face) < 1e-8f) continue;  // the poles' degenerate slivers
+      const Vector3 centre = (a + b + d) / 3.f;
+      // Wound counter-clockwise seen from outside: the face normal points away from the middle.
+      EXPECT_GE(glm::dot(face, c.type == PrimitiveType::Plane ? Vector3(0, 1, 0) : centre), 0.f);
+    }
+  }
+  const PrimitiveMesh tall = PrimitiveMesh::Capsule(0.25f, 3.f);
+  float top = 0.f;
+  for (const auto& v : tall.vertices) top = std::max(top, v.position.y);
+  EXPECT_NEAR(top, 1.5f, 1e-4f);
+}
+
+TEST(ProceduralSpriteTest, NamesPickTheirShapes) {
+  struct Case {
+    const char* name;
+    SpriteShape shape;
+  };
+  for (const Case& c : {Case{"", SpriteShape::Solid}, Case{"Joystick Background", SpriteShape::Ring},
+                        Case{"Joystick Handle", SpriteShape::Disc}, Case{"Health Bar Fill", SpriteShape::RoundedRect},
+                        Case{"Icon Heart", SpriteShape::Heart}, Case{"Guide Arrow", SpriteShape::Arrow},
+                        Case{"Dog Tag", SpriteShape::Tag}, Case{"Blob Shadow", SpriteShape::Blob},
+                        Case{"Button", SpriteShape::RoundedRect}, Case{"Circle", SpriteShape::Disc},
+                        Case{"UISprite", SpriteShape::RoundedRect}, Case{"Icon Power", SpriteShape::Star}}) {
+    EXPECT_EQ(ShapeForSprite(c.name), c.shape) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace engine
