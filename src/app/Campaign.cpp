@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "combat/Bomb.h"
 #include "combat/Enemy.h"
 #include "core/DataManager.h"
 #include "core/DogTagSaveData.h"
@@ -104,6 +105,16 @@ void Campaign::Observe() {
   LevelAttempt& attempt = *open_;
   const bool ended = attempt.outcome != "unfinished";
   if (!ended) attempt.enemies = std::max(attempt.enemies, static_cast<int>(manager->AllEnemys().size()));
+  // A thrown bomb is a new object at the scene root; instance ids only grow, so a watermark counts
+  // each once.
+  int newest = bombWatermark_;
+  for (const engine::GameObject* root : runtime_.scenes().GetActiveScene().GetRootGameObjects())
+    if (root->GetInstanceID() > bombWatermark_)
+      if (const game::Bomb* bomb = root->GetComponent<game::Bomb>(); bomb && bomb->IsThrown()) {
+        ++attempt.throws;
+        newest = std::max(newest, root->GetInstanceID());
+      }
+  bombWatermark_ = newest;
   const int amount = manager->DogTagAmount();
   if (lastDogTags_ >= 0 && amount > lastDogTags_) attempt.dogTags += amount - lastDogTags_;
   lastDogTags_ = amount;

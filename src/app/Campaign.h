@@ -79,6 +79,7 @@ class Campaign {
   std::optional<LevelAttempt> open_;
   double openedAt_ = 0.0;
   int lastDogTags_ = -1;
+  int bombWatermark_ = 0;
   size_t analyticsSeen_ = 0;
   std::array<float, 5> skillsAtEnd_{};
   std::ostream* lines_ = nullptr;
