@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "combat/Enemy.h"
 #include "core/GameManager.h"
+#include "player/Player.h"
 #include "platform/content/Content.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
@@ -30,10 +32,12 @@ class CombatTest : public ::testing::Test {
     fs::copy(fs::path(GRENADIER_FIXTURES_DIR) / "combat", content.path(), options);
   }
 
-  engine::Runtime& Start(std::uint32_t seed = 1) {
+  engine::Runtime& Start(std::uint32_t seed = 1, float frameDelta = 1.f / 60.f) {
     engine::RuntimeOptions options;
     options.contentDir = content.str();
     options.seed = seed;
+    options.frameDelta = frameDelta;
+    runtime.reset();  // one at a time
     runtime = std::make_unique<engine::Runtime>(options);
     return *runtime;
   }
@@ -45,6 +49,13 @@ class CombatTest : public ::testing::Test {
     if (!original) throw std::runtime_error("no template " + name);
     return runtime->Instantiate(*original, position, engine::math::Euler(0.f, yawDegrees, 0.f), parent);
   }
+
+  // The yard: ground, a game manager with its containers and an empty enemy area, the soldier at the
+  // origin facing +z, and the portal behind it. Sets gm and soldier.
+  void EnterYard();
+  // An enemy of the test template under the enemy area, facing the soldier unless told otherwise; an
+  // unarmed one never sees, aims or fires.
+  game::Enemy& SpawnEnemy(const engine::Vector3& position, bool armed = false, float yawDegrees = 180.f);
 
   // A plain solid box (a wall, a floor) on a layer.
   engine::GameObject& Box(const std::string& name, const engine::Vector3& position, const engine::Vector3& size,
@@ -70,6 +81,8 @@ class CombatTest : public ::testing::Test {
 
   int Layer(const std::string& name) const { return runtime->physicsSettings().NameToLayer(name); }
 
+  game::GameManager* gm = nullptr;
+  game::Player* soldier = nullptr;
   test_support::TempDir content;
   std::unique_ptr<engine::Runtime> runtime;
 };
