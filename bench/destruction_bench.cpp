@@ -79,7 +79,7 @@ struct Town {
   // What a bomb does to the fragments in its radius.
   int Blast(const Vector3& centre, float radius, int damage) {
     int broken = 0;
-    for (const engine::Ref<Collider>& collider : runtime.physics().OverlapSphere(centre, radius, buildingMask)) {
+    for (const Ref<Collider>& collider : runtime.physics().OverlapSphere(centre, radius, buildingMask)) {
       auto* frag = collider ? collider->GetComponent<game::BuildingFrag>() : nullptr;
       if (!frag || frag->IsBroken()) continue;
       frag->hp -= damage;

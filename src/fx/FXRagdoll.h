@@ -38,7 +38,8 @@ class FXRagdoll : public engine::Component {
 
   // Authoring: the bodies of rigRoot and its active descendants in hierarchy order.
   void FindObjects();
-  // Authoring: strips collider, joint and body from every listed bone, at once.
+  // Authoring: strips collider, joint and body from every listed bone, in that order, at the end of
+  // the frame (game code has no immediate destruction).
   void RemoveAll();
 
   engine::Ref<engine::Animator> animator;
