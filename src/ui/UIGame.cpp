@@ -1,5 +1,7 @@
 #include "ui/UIGame.h"
 
+#include <string>
+
 #include "combat/Enemy.h"
 #include "core/CameraManager.h"
 #include "core/DataManager.h"
@@ -99,8 +101,10 @@ void UIGame::SendProgression(int status) const {
 }
 
 void UIGame::StartGame() {
-  if (!Leave()) return;
-  runtime().scenes().LoadScene(LevelSaveData::CurrentLevel().sceneName);
+  if (leaving_) return;
+  const std::string scene = LevelSaveData::CurrentLevel().sceneName;  // may refuse a build without levels
+  Leave();
+  runtime().scenes().LoadScene(scene);
   SendProgression(static_cast<int>(engine::ProgressionStatus::Start));
 }
 
@@ -137,8 +141,10 @@ void UIGame::ShowFailPage() {
 }
 
 void UIGame::OnRestartClick() {
-  if (!Leave()) return;
-  runtime().scenes().LoadScene(LevelSaveData::CurrentLevel().sceneName);
+  if (leaving_) return;
+  const std::string scene = LevelSaveData::CurrentLevel().sceneName;
+  Leave();
+  runtime().scenes().LoadScene(scene);
 }
 
 void UIGame::OnQuitClick() {

@@ -106,21 +106,34 @@ std::vector<GameObject*> EventSystem::RaycastAll(const Vector2& screenPosition) 
     if (!rootRect || rootRect->ParentRect()) continue;  // a nested canvas is walked with its root
     const Vector2 point = canvas.ScreenToCanvas(screenPosition);
     std::vector<GameObject*> inCanvas;  // drawing order
-    std::vector<GameObject*> stack{&canvas.gameObject()};
+    // Each entry carries its parent's placement, so the tree is laid out once, top-down.
+    struct Entry {
+      GameObject* object;
+      const RectTransform* parent;
+      RectTransform::Geometry parentGeometry;
+    };
+    std::vector<Entry> stack{{&canvas.gameObject(), nullptr, {}}};
     while (!stack.empty()) {
-      GameObject* o = stack.back();
+      const Entry e = stack.back();
       stack.pop_back();
+      GameObject* o = e.object;
       if (!o->ActiveInHierarchy()) continue;
       const auto* group = o->GetComponent<CanvasGroup>();
       if (group && group->Enabled() && !group->BlocksRaycasts()) continue;
-      if (const auto* rect = o->GetComponent<RectTransform>()) {
-        for (const Graphic* g : o->GetComponents<Graphic>())
+      const auto* rect = o->GetComponent<RectTransform>();
+      RectTransform::Geometry geometry;
+      if (rect) {
+        geometry = e.parent ? rect->ChildGeometry(e.parentGeometry, e.parent->Pivot()) : rect->RootGeometry();
+        for (const auto& c : o->Components()) {
+          if (!c->Type().IsA(Graphic::StaticType())) continue;
+          const auto* g = static_cast<const Graphic*>(c.get());
           if (g->Enabled() && g->RaycastTarget()) {
-            if (rect->ContainsCanvasPoint(point)) inCanvas.push_back(o);
+            if (rect->Contains(geometry, point)) inCanvas.push_back(o);
             break;
           }
+        }
       }
-      for (size_t i = o->ChildCount(); i-- > 0;) stack.push_back(&o->Child(i));
+      for (size_t i = o->ChildCount(); i-- > 0;) stack.push_back({&o->Child(i), rect, geometry});
     }
     hits.insert(hits.end(), inCanvas.rbegin(), inCanvas.rend());
   }

@@ -20,10 +20,12 @@ namespace {
 
 // Translation, then the turn about z, then the scale, as one 2D affine matrix (columns).
 glm::mat3 PlaceMatrix(const Vector2& position, const Quaternion& rotation, const Vector3& scale) {
-  const Vector3 xAxis = rotation * Vector3(1.f, 0.f, 0.f);
-  Vector2 c(xAxis.x, xAxis.y);
-  const float length = glm::length(c);
-  c = length > 1e-6f ? c / length : Vector2(1.f, 0.f);
+  Vector2 c(1.f, 0.f);
+  if (rotation != math::Identity) {  // most UI never turns
+    const Vector3 xAxis = rotation * Vector3(1.f, 0.f, 0.f);
+    const float length = glm::length(Vector2(xAxis));
+    if (length > 1e-6f) c = Vector2(xAxis) / length;
+  }
   glm::mat3 m(1.f);
   m[0] = Vector3(c.x * scale.x, c.y * scale.x, 0.f);
   m[1] = Vector3(-c.y * scale.y, c.x * scale.y, 0.f);
@@ -60,34 +62,30 @@ Vector2 RectTransform::AnchorReference(const Vector2& parentSize, const Vector2&
   return low + (high - low) * pivot_;
 }
 
-void RectTransform::Compute(Vector2* size, glm::mat3* toCanvas) const {
+RectTransform::Geometry RectTransform::RootGeometry() const {
+  const Canvas* canvas = GetComponent<Canvas>();
+  Geometry g;
+  g.size = canvas && canvas->Enabled() ? canvas->Size() : sizeDelta_;
+  g.toCanvas[2] = Vector3(g.size * pivot_, 1.f);
+  return g;
+}
+
+RectTransform::Geometry RectTransform::ChildGeometry(const Geometry& parent, const Vector2& parentPivot) const {
+  const Vector2 pivotPos = AnchorReference(parent.size, parentPivot) + anchoredPosition_;
+  return {SizeIn(parent.size), parent.toCanvas * PlaceMatrix(pivotPos, LocalRotation(), LocalScale())};
+}
+
+RectTransform::Geometry RectTransform::Compute() const {
   // Trees are shallow, but the walk stays iterative; the buffer is reused to keep layout allocation-free.
   thread_local std::vector<const RectTransform*> chain;
   chain.clear();
   for (const RectTransform* r = this; r; r = r->ParentRect()) chain.push_back(r);
-  const RectTransform& root = *chain.back();
-  const Canvas* canvas = root.GetComponent<Canvas>();
-  Vector2 current = canvas && canvas->Enabled() ? canvas->Size() : root.sizeDelta_;
-  glm::mat3 m(1.f);
-  if (toCanvas) m[2] = Vector3(current * root.pivot_, 1.f);
-  for (size_t i = chain.size() - 1; i-- > 0;) {
-    const RectTransform& child = *chain[i];
-    const RectTransform& parent = *chain[i + 1];
-    if (toCanvas) {
-      const Vector2 pivotPos = child.AnchorReference(current, parent.pivot_) + child.anchoredPosition_;
-      m = m * PlaceMatrix(pivotPos, child.LocalRotation(), child.LocalScale());
-    }
-    current = child.SizeIn(current);
-  }
-  if (size) *size = current;
-  if (toCanvas) *toCanvas = m;
+  Geometry g = chain.back()->RootGeometry();
+  for (size_t i = chain.size() - 1; i-- > 0;) g = chain[i]->ChildGeometry(g, chain[i + 1]->pivot_);
+  return g;
 }
 
-Vector2 RectTransform::RectSize() const {
-  Vector2 size;
-  Compute(&size, nullptr);
-  return size;
-}
+Vector2 RectTransform::RectSize() const { return Compute().size; }
 
 Rect RectTransform::GetRect() const {
   const Vector2 size = RectSize();
@@ -112,11 +110,7 @@ void RectTransform::SetLocalPivotPosition(const Vector2& p) {
   anchoredPosition_ = parent ? p - AnchorReference(parent->RectSize(), parent->pivot_) : p;
 }
 
-glm::mat3 RectTransform::LocalToCanvasMatrix() const {
-  glm::mat3 m;
-  Compute(nullptr, &m);
-  return m;
-}
+glm::mat3 RectTransform::LocalToCanvasMatrix() const { return Compute().toCanvas; }
 
 namespace {
 
@@ -133,20 +127,18 @@ Vector2 RectTransform::CanvasToLocalPoint(const Vector2& canvasPoint) const {
 }
 
 void RectTransform::GetCanvasCorners(Vector2 (&corners)[4]) const {
-  Vector2 size;
-  glm::mat3 m;
-  Compute(&size, &m);
-  const Vector2 min = -size * pivot_, max = min + size;
+  const Geometry g = Compute();
+  const glm::mat3& m = g.toCanvas;
+  const Vector2 min = -g.size * pivot_, max = min + g.size;
   const Vector2 local[4] = {{min.x, min.y}, {min.x, max.y}, {max.x, max.y}, {max.x, min.y}};
   for (int i = 0; i < 4; ++i) corners[i] = Vector2(m * Vector3(local[i], 1.f));
 }
 
-bool RectTransform::ContainsCanvasPoint(const Vector2& canvasPoint) const {
-  Vector2 size;
-  glm::mat3 m;
-  Compute(&size, &m);
-  const Vector2 p = Unproject(m, canvasPoint) + size * pivot_;
-  return p.x >= 0.f && p.x <= size.x && p.y >= 0.f && p.y <= size.y;  // false for NaN
+bool RectTransform::ContainsCanvasPoint(const Vector2& canvasPoint) const { return Contains(Compute(), canvasPoint); }
+
+bool RectTransform::Contains(const Geometry& g, const Vector2& canvasPoint) const {
+  const Vector2 p = Unproject(g.toCanvas, canvasPoint) + g.size * pivot_;
+  return p.x >= 0.f && p.x <= g.size.x && p.y >= 0.f && p.y <= g.size.y;  // false for NaN
 }
 
 }  // namespace engine

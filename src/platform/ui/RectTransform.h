@@ -27,6 +27,11 @@ class RectTransform : public Transform {
 
  public:
   enum class Axis { Horizontal = 0, Vertical = 1 };
+  // A rectangle's size and its own-to-canvas matrix, for walks that place a whole tree top-down.
+  struct Geometry {
+    Vector2 size{0.f};
+    glm::mat3 toCanvas{1.f};
+  };
 
   Vector2 AnchoredPosition() const { return anchoredPosition_; }
   void SetAnchoredPosition(const Vector2& p) { anchoredPosition_ = p; }
@@ -58,6 +63,11 @@ class RectTransform : public Transform {
   // Whether a canvas-space point lies in the rectangle (edges included).
   bool ContainsCanvasPoint(const Vector2& canvasPoint) const;
 
+  // This rectangle as the root of its tree, and as a child of a parent placed as given.
+  Geometry RootGeometry() const;
+  Geometry ChildGeometry(const Geometry& parent, const Vector2& parentPivot) const;
+  bool Contains(const Geometry& geometry, const Vector2& canvasPoint) const;
+
   // The parent's RectTransform, if the parent has one.
   RectTransform* ParentRect() const;
   // The root of this rectangle tree (itself without a rectangle parent).
@@ -66,8 +76,8 @@ class RectTransform : public Transform {
   Canvas* RootCanvas() const;
 
  private:
-  // Size and own-to-canvas matrix of this rectangle, walking the parent chain once.
-  void Compute(Vector2* size, glm::mat3* toCanvas) const;
+  // Walks the parent chain once.
+  Geometry Compute() const;
   // Size of this rectangle within a parent of the given size.
   Vector2 SizeIn(const Vector2& parentSize) const;
   // The anchor reference point in the parent's own space.
