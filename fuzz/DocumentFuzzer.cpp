@@ -16,7 +16,6 @@
 
 #include "core/PlayerData.h"
 #include "platform/content/Content.h"
-#include "platform/object/GameObject.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/SceneManager.h"
@@ -49,7 +48,7 @@ void Write(const fs::path& file, const std::uint8_t* data, size_t size) {
 }
 
 // One runtime for the whole run (building one per input costs more than reading the input); each
-// input gets a fresh Content, and the templates it made are destroyed after it.
+// input gets a fresh Content, whose templates go with it.
 engine::Runtime& SharedRuntime() {
   static engine::Runtime* runtime = [] {
     engine::RuntimeOptions options;
@@ -112,8 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     }
     for (const engine::ContentError& e : errors) (void)e.ToString();
   }
-  for (engine::GameObject* template_ : runtime.scenes().TemplateScene().GetRootGameObjects())
-    runtime.DestroyNow(*template_);
   fs::remove(root / kFiles[kind]);
   return 0;
 }

@@ -10,6 +10,8 @@
 
 #include "app/ContentCheck.h"
 #include "app/DataDirectory.h"
+#include "app/InstallLayout.h"
+#include "app/Play.h"
 #include "app/Simulation.h"
 
 namespace app {
@@ -30,7 +32,7 @@ int RunCommandLine(int argc, char** argv) {
   cli.require_subcommand(1);
   cli.fallthrough();  // the common options may also follow the command
 
-  std::string content = GRENADIER_DEFAULT_CONTENT;
+  std::string content = DefaultContentDirectory();
   std::string dataDir;
   cli.add_option("--content", content, "content folder")->capture_default_str();
   cli.add_option("--data-dir", dataDir, "where progress is kept (default: the user's data directory)");
@@ -54,6 +56,16 @@ int RunCommandLine(int argc, char** argv) {
 
   auto* checkCommand = cli.add_subcommand("check-content", "validate every document of a content folder");
 
+  PlayOptions play;
+  auto* playCommand = cli.add_subcommand("play", "open the game in a window");
+  playCommand->add_option("--scene", play.scene, "open this scene of the build instead of the first");
+  playCommand->add_flag("--autopilot", play.autopilot, "let the autopilot play");
+  playCommand->add_option("--frames", play.frames, "stop after this many frames (default: when the window closes)");
+  playCommand->add_option("--screenshot", play.screenshot, "render off screen and save the last frame as PNG");
+  playCommand->add_option("--width", play.width, "window width in pixels")->capture_default_str();
+  playCommand->add_option("--height", play.height, "window height in pixels")->capture_default_str();
+  playCommand->add_option("--seed", play.seed, "random seed")->capture_default_str();
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -61,6 +73,12 @@ int RunCommandLine(int argc, char** argv) {
   }
 
   if (*checkCommand) return CheckContent(content, std::cout, std::cerr);
+  if (*playCommand) {
+    play.content = content;
+    play.dataDir = dataDir.empty() ? UserDataDirectory() : dataDir;
+    play.culture = culture;
+    return RunPlay(play, std::cout, std::cerr);
+  }
   if (*simCommand) {
     sim.content = content;
     sim.dataDir = dataDir.empty() ? UserDataDirectory() : dataDir;

@@ -10,7 +10,9 @@ std::string UserDataDirectory() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "grenadier").string();
   if (const char* home = std::getenv("HOME"); home && *home)
     return (fs::path(home) / ".local" / "share" / "grenadier").string();
-  return (fs::current_path() / "grenadier-data").string();
+  std::error_code ec;
+  const fs::path here = fs::current_path(ec);
+  return ((ec ? fs::path(".") : here) / "grenadier-data").string();
 }
 
 }  // namespace app

@@ -5,6 +5,8 @@
 #include "TestSupport.h"
 #include "app/CommandLine.h"
 #include "app/ContentCheck.h"
+#include "app/Simulation.h"
+#include "platform/services/ProgressDatabase.h"
 
 namespace app {
 namespace {
@@ -36,6 +38,38 @@ TEST(CommandLineTest, ShippedContentChecksCleanAndHelpExitsZero) {
   EXPECT_EQ(CheckContent(GRENADIER_CONTENT_DIR, out, err), 0) << err.str();
   EXPECT_EQ(RunGrenadier({"grenadier", "--help"}), 0);
   EXPECT_NE(RunGrenadier({"grenadier", "sim", "--seed"}), 0);  // missing value: a usage error
+}
+
+TEST(CommandLineTest, SimRefusesABuildThatCannotStartAndSaysWhyOnOneLineEach) {
+  struct Case {
+    const char* label;
+    const char* build;
+    const char* told;
+  };
+  for (const Case& c : {Case{"climbs out", R"({"scenes": ["../outside"]})", "build.json: /scenes/0: expected the name"},
+                        Case{"no scenes", R"({"scenes": []})", "build.json: /scenes: the build lists no scenes"},
+                        Case{"missing start", R"({"scenes": ["Gone"]})", "the scene \"Gone\" has no file"}}) {
+    SCOPED_TRACE(c.label);
+    test_support::TempDir dir;
+    dir.Write("content/build.json", c.build);
+    dir.Write("outside.json", R"({"objects": []})");
+    SimulationOptions options;
+    options.content = dir.File("content");
+    options.dataDir = engine::ProgressDatabase::kInMemory;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunSimulation(options, out, err), 1);
+    EXPECT_NE(err.str().find(c.told), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+    std::istringstream lines(err.str());
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_TRUE(line.rfind("error: ", 0) == 0 || line.rfind("warning: ", 0) == 0) << line;
+  }
+}
+
+TEST(CommandLineTest, CheckContentOnAFolderWhoseNameIsTooLongFailsCleanly) {
+  std::ostringstream out, err;
+  EXPECT_EQ(CheckContent("/tmp/" + std::string(400, 'n') + "/content", out, err), 1);
+  EXPECT_NE(err.str().find("cannot be read"), std::string::npos) << err.str();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/OpenAlDevice.h"
+#include "platform/audio/SoftLimiter.h"
 #include "platform/audio/SoftwareMixer.h"
 #include "platform/audio/WavWriter.h"
 #include "platform/object/Transform.h"
@@ -16,8 +17,9 @@
 namespace engine {
 
 struct AudioSystem::Recorder {
-  explicit Recorder(int rate) : mixer(rate) {}
+  explicit Recorder(int rate) : mixer(rate), limiter(rate) {}
   SoftwareMixer mixer;
+  SoftLimiter limiter;  // the master bus
   WavWriter wav;
   std::string path;
   double seconds = 0.0;
@@ -195,6 +197,7 @@ void AudioSystem::Update() {
     const int frames = static_cast<int>(std::max(0LL, target - r.frames));
     r.buffer.assign(static_cast<size_t>(frames) * 2, 0.f);
     r.mixer.Mix(voices_, frames, r.buffer);
+    r.limiter.Process(r.buffer.data(), static_cast<size_t>(frames));
     r.wav.Write(r.buffer.data(), r.buffer.size());
     r.frames += frames;
   }

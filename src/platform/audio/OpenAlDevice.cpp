@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/Panning.h"
 #include "platform/services/DebugLog.h"
 
 namespace engine {
@@ -99,7 +100,8 @@ class OpenAlDevice final : public AudioDevice {
     alSourcef(source, AL_REFERENCE_DISTANCE, std::max(v.minDistance, 1e-3f));
     alSourcef(source, AL_MAX_DISTANCE, std::max(v.maxDistance, v.minDistance));
     // OpenAL's frame is right-handed with -z ahead; the engine's has +z ahead.
-    alSource3f(source, AL_POSITION, v.relative.x, v.relative.y, -v.relative.z);
+    const Vector3 p = panning::Narrow(v.relative);
+    alSource3f(source, AL_POSITION, p.x, p.y, -p.z);
   }
 
   ALuint Acquire() {
@@ -160,7 +162,10 @@ std::unique_ptr<AudioDevice> OpenOpenAlDevice(DebugLog& log) {
     log.LogWarning("OpenAL: no sound output could be opened; playing silently");
     return nullptr;
   }
-  ALCcontext* context = alcCreateContext(device, nullptr);
+  // The mixer's own limiter keeps a pile-up of explosions off the hard clamp, as the software mix's does.
+  const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+  ALCcontext* context = alcCreateContext(device, attributes);
+  if (!context) context = alcCreateContext(device, nullptr);
   if (!context) {
     log.LogWarning("OpenAL: the sound output refused a context; playing silently");
     alcCloseDevice(device);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/Panning.h"
 
 namespace engine {
 
@@ -16,7 +17,7 @@ void SoftwareMixer::SpatialGains(const AudioVoice& voice, bool mono, float& left
     left = right = attenuation;
     return;
   }
-  const float pan = std::clamp(voice.relative.x / std::max(distance, near), -1.f, 1.f);
+  const float pan = std::clamp(panning::Narrow(voice.relative).x / std::max(distance, near), -1.f, 1.f);
   const float angle = (pan + 1.f) * 0.785398163f;
   left = attenuation * std::cos(angle);
   right = attenuation * std::sin(angle);

@@ -8,7 +8,7 @@ namespace engine {
 
 // Mixes voices into interleaved stereo floats: the inverse-distance model the OpenAL output is given
 // (full level within the voice's min distance, min / distance beyond, held from the max distance on),
-// an equal-power pan of mono clips by their side of the listener, two-channel clips unpanned, and
+// an equal-power pan of mono clips by their side of the listener (narrowed, see Panning.h), two-channel clips unpanned, and
 // linear resampling at the voice's pitch.
 class SoftwareMixer {
  public:

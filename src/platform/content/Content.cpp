@@ -26,7 +26,11 @@ Content::Content(Runtime& runtime, std::string root) : runtime_(runtime) {
   if (!ec) root_ = canonical;
 }
 
-Content::~Content() = default;
+Content::~Content() {
+  // The templates it read go with it (a Runtime's own Content outlives every scene: they are gone).
+  for (auto& [name, root] : templates_)
+    if (GameObject* object = root.Get()) runtime_.DestroyNow(*object);
+}
 
 std::optional<fs::path> Content::Resolve(const std::string& name, std::string* why) const {
   auto refuse = [&](const char* reason) -> std::optional<fs::path> {
@@ -98,24 +102,22 @@ std::vector<std::string> Content::ReadBuildList(std::vector<ContentError>& error
   return names;
 }
 
-bool Content::EnterChain(const std::string& file, std::vector<ContentError>& errors) {
-  if (chain_ >= kMaxChain) {
-    errors.push_back({file, "", fmt::format("reached through more than {} documents that name one another in turn", kMaxChain)});
-    return false;
-  }
-  ++chain_;
-  return true;
+Content::ChainStep::ChainStep(Content& content, const std::string& file, std::vector<ContentError>& errors)
+    : chain(content.chain_), entered(chain < kMaxChain) {
+  if (entered) ++chain;
+  else errors.push_back({file, "", fmt::format("reached through more than {} documents that name one another in turn", kMaxChain)});
+}
+
+Content::ChainStep::~ChainStep() {
+  if (entered) --chain;
 }
 
 DataAsset* Content::LoadAsset(const std::string& name, std::vector<ContentError>& errors) {
   if (auto it = assets_.find(name); it != assets_.end()) return it->second.get();
   if (failedAssets_.count(name)) return nullptr;
   const std::string file = name + ".json";
-  if (!EnterChain(file, errors)) return nullptr;
-  struct Leave {
-    int& chain;
-    ~Leave() { --chain; }
-  } leave{chain_};
+  const ChainStep step(*this, file, errors);
+  if (!step.entered) return nullptr;
 
   const auto doc = ReadJson(name, errors);
   const TypeInfo* type = nullptr;
@@ -151,11 +153,8 @@ GameObject* Content::LoadTemplate(const std::string& name, std::vector<ContentEr
   if (auto it = templates_.find(name); it != templates_.end() && it->second) return it->second.Get();
   if (failedTemplates_.count(name)) return nullptr;
   const std::string file = name + ".json";
-  if (!EnterChain(file, errors)) return nullptr;
-  struct Leave {
-    int& chain;
-    ~Leave() { --chain; }
-  } leave{chain_};
+  const ChainStep step(*this, file, errors);
+  if (!step.entered) return nullptr;
 
   if (loadingTemplates_.count(name)) {
     // Its root does not exist yet: named from inside the template it places as its base.

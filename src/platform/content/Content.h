@@ -31,6 +31,7 @@ class Content {
   static constexpr int kMaxChain = 24;
 
   Content(Runtime& runtime, std::string root);
+  // Destroys the templates it loaded that are still alive.
   ~Content();
 
   bool HasRoot() const { return !root_.empty(); }
@@ -62,7 +63,14 @@ class Content {
 
   // A scene's name from build.json: a plain name, never a path.
   static bool IsSceneName(const std::string& name);
-  bool EnterChain(const std::string& file, std::vector<ContentError>& errors);
+  // One document loaded inside another for its lifetime; not entered (and reported) past kMaxChain.
+  struct ChainStep {
+    ChainStep(Content& content, const std::string& file, std::vector<ContentError>& errors);
+    ~ChainStep();
+    ChainStep(const ChainStep&) = delete;
+    int& chain;
+    const bool entered;
+  };
   // A template to copy into a document being built; refusal says why when it is placed inside itself.
   GameObject* PlaceTemplate(const std::string& name, std::vector<ContentError>& errors, std::string& refusal);
   friend class DocumentLoader;

@@ -19,9 +19,10 @@ void Component::SetEnabled(bool enabled) {
   if (awake_ && !destroyed_) runtime().SetComponentEnabled(*this, enabled);
 }
 
-bool Component::UsesFrameHook(FrameHook hook) const {
+unsigned Component::FrameHooksUsed() const {
   const TypeInfo& type = Type();
-  return !type.CppType() || typeid(*this) != *type.CppType() || type.Overrides(hook);
+  if (!type.CppType() || typeid(*this) != *type.CppType()) return ~0u;
+  return type.FrameHooks();
 }
 
 bool Component::IsActiveAndEnabled() const { return enabled_ && gameObject_->ActiveInHierarchy() && awake_; }

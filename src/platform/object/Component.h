@@ -75,7 +75,8 @@ class Component : public Object {
 
   // Whether the engine must call this per-frame hook: the class overrides it, or the class declares no
   // reflection of its own, so the engine cannot tell and assumes it does.
-  bool UsesFrameHook(FrameHook hook) const;
+  bool UsesFrameHook(FrameHook hook) const { return (FrameHooksUsed() & unsigned(hook)) != 0; }
+  unsigned FrameHooksUsed() const;  // FrameHook bits
 
   bool IsAwake() const { return awake_; }
   bool HasStarted() const { return started_; }

@@ -143,6 +143,7 @@ class TypeInfo {
   const std::type_info* CppType() const { return cppType_; }
   // Whether the class overrides a per-frame hook (meaningful for components).
   bool Overrides(FrameHook hook) const { return (frameHooks_ & unsigned(hook)) != 0; }
+  unsigned FrameHooks() const { return frameHooks_; }
 
   // Fields of this type and its bases, base fields first.
   std::vector<const FieldInfo*> AllFields() const;

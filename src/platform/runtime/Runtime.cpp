@@ -363,8 +363,9 @@ void Runtime::Initialise(GameObject& root) {
 
 void Runtime::Join(Component& component) {
   component.awake_ = true;
+  const unsigned hooks = component.FrameHooksUsed();
   for (int list = 0; list < kFrameHookLists; ++list)
-    if (component.UsesFrameHook(kListHooks[list])) {
+    if (hooks & unsigned(kListHooks[list])) {
       component.frameSlots_[list] = frameLists_[list].size();
       frameLists_[list].push_back(&component);
     }
@@ -383,14 +384,17 @@ void Runtime::SyncEnabled(Component& component) {
 }
 
 void Runtime::Wake(GameObject& object) {
-  for (const Ref<Component>& ref : ComponentRefs(object)) {
-    Component* c = ref.Get();
-    if (!c || !object.activeInHierarchy_ || !object.CanWake()) continue;
-    if (!c->awake_) {
-      Join(*c);
-      Call(*c, &Component::Awake, "Awake");
+  // Hooks may unload the object's scene: it is re-checked by Ref, its components re-read by index.
+  const Ref<GameObject> self(object);
+  for (size_t i = 0; self && i < object.components_.size(); ++i) {
+    if (!object.activeInHierarchy_ || !object.CanWake()) return;
+    Component& c = *object.components_[i];
+    const Ref<Component> ref(c);
+    if (!c.awake_) {
+      Join(c);
+      Call(c, &Component::Awake, "Awake");
     }
-    if (ref) SyncEnabled(*c);
+    if (ref) SyncEnabled(c);
   }
 }
 

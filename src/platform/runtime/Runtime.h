@@ -101,10 +101,12 @@ class Runtime {
   // Window mode draws the scene here, after the tweens.
   void SetRenderCallback(std::function<void()> render) { render_ = std::move(render); }
 
-  // Objects. A new object goes to the active scene unless a scene or parent is given.
+  // Objects. A new object goes to the active scene unless a scene or parent is given. One created in a
+  // scene that is unloading (from OnDisable or OnDestroy) belongs to that scene and is destroyed with it.
   GameObject& CreateGameObject(std::string name, Scene* scene = nullptr);
   // Clones a tree (a template or a live object); its references into itself point to the copies. Under
-  // a parent the clone keeps the original's local pose.
+  // a parent the clone keeps the original's local pose. A parent whose destruction has begun, or one in
+  // a template, is refused (logged) and the clone goes to the scene root instead.
   GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
   GameObject& Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
                           Transform* parent = nullptr);

@@ -21,10 +21,6 @@ bool IsDamage(int rc) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-int RunToEnd(sqlite3* db, const char* sql, std::vector<std::string>* rows = nullptr) {
-  return ProgressSchema::RunToEnd(db, sql, rows);
-}
-
 // A file name is taken unless it surely does not exist: moving a damaged set must never overwrite.
 bool NameTaken(const std::string& path) {
   std::error_code ec;
@@ -34,7 +30,6 @@ bool NameTaken(const std::string& path) {
 }
 
 constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
-
 
 }  // namespace
 
@@ -63,7 +58,7 @@ void ProgressDatabase::Open() {
     const fs::path dir = fs::path(path_).parent_path();
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir)) {
+    if (ec || !fs::is_directory(dir, ec)) {
       log_.LogError(
           fmt::format("progress store: cannot use data directory {}: {}; progress will not be saved",
                       dir.string(), ec ? ec.message() : "not a directory"));
@@ -77,16 +72,10 @@ void ProgressDatabase::Open() {
     return;
   }
 
-  Check check = Prove();
+  Check check = Examine();
   // A -wal from another database (or a damaged one) makes a sound main file fail its check: try the
   // main file alone before giving it up.
-  if (check.verdict == Verdict::Damaged) check = ProveWithoutJournal(check);
-  if (check.verdict == Verdict::Ok) {
-    int rc = SQLITE_OK;
-    std::string mismatch = ProgressSchema::Mismatch(db_, rc);
-    if (rc != SQLITE_OK) check = FailedAt(rc, "reading the schema");
-    else if (!mismatch.empty()) check = {Verdict::Mismatch, mismatch};
-  }
+  if (check.verdict == Verdict::Damaged || check.verdict == Verdict::Mismatch) check = ExamineWithoutJournal(check);
   if (check.verdict == Verdict::Ok) check = Configure();
   if (check.verdict == Verdict::Ok) {
     status_ = journalAside_.empty() ? StoreStatus::Ready : StoreStatus::RecoveredFromDamage;
@@ -100,10 +89,11 @@ void ProgressDatabase::Open() {
   }
   if (check.verdict == Verdict::Unavailable) {
     // The connection stays: reads answer from the file while SQLite can read it.
-    log_.LogError(
-        fmt::format("progress store: cannot use {}: {}; the file is left untouched and progress will "
-                    "not be saved this session",
-                    path_, check.reason));
+    log_.LogError(fmt::format(
+        "progress store: cannot use {}: {}; the file is left untouched{} and progress will not be saved this session",
+        path_, check.reason,
+        setAside_.empty() ? "" : fmt::format(" (its -wal and -shm, which failed the check, are at {}-wal and {}-shm)",
+                                             setAside_, setAside_)));
     return;
   }
 
@@ -150,8 +140,21 @@ void ProgressDatabase::Open() {
       what, movedAside_));
 }
 
-ProgressDatabase::Check ProgressDatabase::ProveWithoutJournal(const Check& withJournal) {
-  if (inMemory_ || !NameTaken(path_ + "-wal") || sqlite3_db_readonly(db_, "main") == 1) return withJournal;
+ProgressDatabase::Check ProgressDatabase::Examine() {
+  Check check = Prove();
+  if (check.verdict != Verdict::Ok) return check;
+  int rc = SQLITE_OK;
+  const std::string mismatch = ProgressSchema::Mismatch(db_, rc);
+  if (rc != SQLITE_OK) return FailedAt(rc, "reading the schema");
+  if (!mismatch.empty()) return {Verdict::Mismatch, mismatch};
+  return {};
+}
+
+ProgressDatabase::Check ProgressDatabase::ExamineWithoutJournal(const Check& withJournal) {
+  // Only a -wal with frames (past its 32-byte header) can have changed what was read.
+  std::error_code ec;
+  const auto walSize = fs::file_size(path_ + "-wal", ec);
+  if (inMemory_ || ec || walSize <= 32 || sqlite3_db_readonly(db_, "main") == 1) return withJournal;
   Close();
   std::string base, error, reason;
   if (!FreeSetName("damaged", base, error) || !MoveSet(base, false, error)) {
@@ -160,9 +163,10 @@ ProgressDatabase::Check ProgressDatabase::ProveWithoutJournal(const Check& withJ
   }
   setAside_ = base;
   if (!Connect(reason)) return {Verdict::Unavailable, reason};
-  Check alone = Prove();
+  Check alone = Examine();
   if (alone.verdict != Verdict::Ok)
-    return {Verdict::Damaged, fmt::format("{}; without its -wal: {}", withJournal.reason, alone.reason)};
+    return {alone.verdict == Verdict::Unavailable ? Verdict::Unavailable : withJournal.verdict,
+            fmt::format("{}; without its -wal: {}", withJournal.reason, alone.reason)};
   journalAside_ = base;
   journalFailure_ = withJournal.reason;
   setAside_.clear();
@@ -190,10 +194,10 @@ ProgressDatabase::Check ProgressDatabase::FailedAt(int rc, const char* step) con
 
 ProgressDatabase::Check ProgressDatabase::Prove() {
   // Opening proves nothing: garbage opens fine and fails at the first read.
-  int rc = RunToEnd(db_, "SELECT count(*) FROM sqlite_schema");
+  int rc = ProgressSchema::RunToEnd(db_, "SELECT count(*) FROM sqlite_schema");
   if (rc != SQLITE_OK) return FailedAt(rc, "reading the schema");
   std::vector<std::string> rows;
-  rc = RunToEnd(db_, "PRAGMA quick_check", &rows);
+  rc = ProgressSchema::RunToEnd(db_, "PRAGMA quick_check", &rows);
   if (rc != SQLITE_OK) return FailedAt(rc, "quick_check");
   if (rows.size() != 1 || rows[0] != "ok") {
     // A row may itself hold several lines; the report is one.
@@ -208,12 +212,12 @@ ProgressDatabase::Check ProgressDatabase::Configure() {
   if (sqlite3_db_readonly(db_, "main") == 1) return {Verdict::Unavailable, "the file can only be read"};
   if (!inMemory_) {
     std::vector<std::string> mode;
-    int rc = RunToEnd(db_, "PRAGMA journal_mode=WAL", &mode);
+    int rc = ProgressSchema::RunToEnd(db_, "PRAGMA journal_mode=WAL", &mode);
     if (rc != SQLITE_OK) return FailedAt(rc, "switching to WAL");
     if (mode.empty() || mode[0] != "wal")
       log_.LogWarning(fmt::format("progress store: {} stays in journal mode '{}' instead of WAL", path_,
                                   mode.empty() ? "?" : mode[0]));
-    rc = RunToEnd(db_, "PRAGMA synchronous=FULL");
+    rc = ProgressSchema::RunToEnd(db_, "PRAGMA synchronous=FULL");
     if (rc != SQLITE_OK) return FailedAt(rc, "setting synchronous=FULL");
   }
   // Create only what is missing, so opening an existing file needs no write lock.
@@ -370,7 +374,7 @@ bool ProgressDatabase::Execute(const char* sql, const std::vector<SqlValue>& par
   const std::string reason = ErrorText(rc);
   if (statement != nullptr) sqlite3_reset(statement);
   // An auto-committed statement rolls itself back; make sure no transaction is left open regardless.
-  if (sqlite3_get_autocommit(db_) == 0) RunToEnd(db_, "ROLLBACK");
+  if (sqlite3_get_autocommit(db_) == 0) ProgressSchema::RunToEnd(db_, "ROLLBACK");
   // Writing on into a damaged file could only spread the damage; other failures (full, locked,
   // read-only, I/O) leave the file as it was, and a later write may succeed.
   if (IsDamage(rc)) {

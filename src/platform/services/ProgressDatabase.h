@@ -91,7 +91,9 @@ class ProgressDatabase {
   bool Connect(std::string& reason);
   Check FailedAt(int rc, const char* step) const;
   Check Prove();
-  Check ProveWithoutJournal(const Check& withJournal);
+  // Prove, then the schema.
+  Check Examine();
+  Check ExamineWithoutJournal(const Check& withJournal);
   Check Configure();
   bool FreeSetName(const char* label, std::string& base, std::string& error) const;
   // Renames the -wal, -shm and -journal (and the main file when withMain) to base + suffix.

@@ -45,11 +45,13 @@ int ProgressSchema::RunToEnd(sqlite3* db, const char* sql, std::vector<std::stri
 std::string ProgressSchema::Mismatch(sqlite3* db, int& rc) {
   std::string problems;
   auto add = [&](const std::string& text) { problems += (problems.empty() ? "" : "; ") + text; };
+  int present = 0;
   for (const Expected& table : kTables) {
     std::string kind;
     rc = One(db, fmt::format("SELECT type FROM sqlite_schema WHERE name = '{}'", table.name), kind);
     if (rc != SQLITE_OK) return "";
     if (kind.empty()) continue;
+    ++present;
     if (kind != "table") {
       add(fmt::format("{} is a {}, not a table", table.name, kind));
       continue;
@@ -64,6 +66,13 @@ std::string ProgressSchema::Mismatch(sqlite3* db, int& rc) {
     if (rc != SQLITE_OK) return "";
     if (columns != table.columns) add(fmt::format("{} has columns ({}) instead of ({})", table.name, columns, table.columns));
     else if (table.strict && strict != "1") add(fmt::format("{} is not STRICT", table.name));
+  }
+  if (present == 0) {
+    // Another program's database (or another's -wal replayed over ours) is not a fresh store.
+    std::string others;
+    rc = One(db, "SELECT group_concat(name, ', ') FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%'", others);
+    if (rc != SQLITE_OK) return "";
+    if (!others.empty()) add(fmt::format("it holds other tables ({}) and neither prefs nor saves", others));
   }
   rc = SQLITE_OK;
   return problems;

@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioTestSupport.h"
 #include "platform/audio/OpenAlDevice.h"
+#include "platform/audio/Panning.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
 #include "platform/runtime/Runtime.h"
@@ -89,8 +90,10 @@ TEST_F(AudioRecordingTest, LevelFollowsVolumeMixerGroupAndDistance) {
     float left, right;  // expected RMS per side
   };
   const float centre = 0.5f;  // RMS of a full-scale sine at 0.707 per side
+  // Straight to the right: the pan's angle, narrowed, at a quarter of the level (min 5, distance 20).
+  const float side = (panning::kWidth + 1.f) * 0.785398163f;
   for (const Case c : {Case{&routed, centre * 0.5f, centre * 0.5f}, Case{&quiet, centre * 0.25f, centre * 0.25f},
-                       Case{&loud, centre, centre}, Case{&right, 0.f, 0.7071f * 5.f / 20.f},
+                       Case{&loud, centre, centre}, Case{&right, 0.7071f * 0.25f * std::cos(side), 0.7071f * 0.25f * std::sin(side)},
                        Case{&far, centre * 0.1f, centre * 0.1f}}) {
     SCOPED_TRACE(c.source->gameObject().Name() + " at volume " + std::to_string(c.source->Volume()));
     const Wav wav = Record(0.6f, [&] { c.source->Play(); });

@@ -1,5 +1,7 @@
 #include "platform/services/Localization.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "platform/services/DebugLog.h"
@@ -94,8 +96,22 @@ INSTANTIATE_TEST_SUITE_P(
                                   R"({"language": "French", "terms": {}, "font": "x"})", "\"/font\""},
                       BrokenTable{"FlagNotBool", "French.json",
                                   R"({"language": "French", "rightToLeft": 1, "terms": {}})",
-                                  "\"/rightToLeft\""}),
+                                  "\"/rightToLeft\""},
+                      BrokenTable{"NumberBeyondDouble", "French.json",
+                                  R"({"language": "French", "terms": {"Play": 1e999}})", "number overflow"},
+                      BrokenTable{"TermTwice", "French.json",
+                                  R"({"language": "French", "terms": {"Play": "Jouer", "Play": "Lire"}})",
+                                  "\"/terms/Play\": the key \"Play\" appears twice"}),
     [](const ::testing::TestParamInfo<BrokenTable>& param) { return std::string(param.param.name); });
+
+TEST_F(LocalizationFiles, ATableThatIsAPipeIsAnErrorNotAHang) {
+  WriteShipped();
+  ASSERT_EQ(::mkfifo((temp_.path() / "localization" / "French.json").c_str(), 0600), 0);
+  EXPECT_FALSE(localization_.Load(temp_.path()));
+  ASSERT_EQ(localization_.Errors().size(), 1u);
+  EXPECT_NE(localization_.Errors()[0].find("localization/French.json: is not a regular file"), std::string::npos)
+      << localization_.Errors()[0];
+}
 
 TEST(Localization, AMissingFolderLoadsNoLanguage) {
   TempDir temp;

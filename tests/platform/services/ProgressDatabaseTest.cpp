@@ -26,6 +26,7 @@ using engine::StoreStatus;
 using services_test::Peer;
 using services_test::ReadBytes;
 using services_test::TempDir;
+using services_test::WithoutRootRights;
 using services_test::WriteBytes;
 
 namespace {
@@ -241,26 +242,6 @@ TEST(ProgressDatabaseUnavailable, DataDirectoryThatIsAFile) {
   ProgressDatabase db(notADir, log);
   ExpectUnavailableAndUntouched(db, log, notADir, "a file where the data directory should be");
 }
-
-// Drops the rights of root for the scope, so that file permissions apply to this process.
-class WithoutRootRights {
- public:
-  WithoutRootRights() {
-    if (geteuid() != 0) return;
-    active_ = setegid(65534) == 0 && seteuid(65534) == 0;
-  }
-  ~WithoutRootRights() {
-    if (active_) {
-      EXPECT_EQ(seteuid(0), 0);
-      EXPECT_EQ(setegid(0), 0);
-    }
-  }
-  WithoutRootRights(const WithoutRootRights&) = delete;
-  WithoutRootRights& operator=(const WithoutRootRights&) = delete;
-
- private:
-  bool active_ = false;
-};
 
 // A store holding level 12 whose file (and, if asked, directory) this process may not write.
 class ReadOnlyProgress : public ::testing::Test {

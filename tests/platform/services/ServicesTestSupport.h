@@ -4,6 +4,7 @@
 // reads the progress file the way any other SQLite client would.
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -85,6 +86,26 @@ class Peer {
 
  private:
   sqlite3* db_ = nullptr;
+};
+
+// Drops the rights of root for the scope, so that file permissions apply to this process.
+class WithoutRootRights {
+ public:
+  WithoutRootRights() {
+    if (geteuid() != 0) return;
+    active_ = setegid(65534) == 0 && seteuid(65534) == 0;
+  }
+  ~WithoutRootRights() {
+    if (active_) {
+      EXPECT_EQ(seteuid(0), 0);
+      EXPECT_EQ(setegid(0), 0);
+    }
+  }
+  WithoutRootRights(const WithoutRootRights&) = delete;
+  WithoutRootRights& operator=(const WithoutRootRights&) = delete;
+
+ private:
+  bool active_ = false;
 };
 
 }  // namespace services_test

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+namespace app {
+
+struct PlayOptions {
+  std::string content;
+  std::string dataDir;
+  std::string culture = "en-US";
+  std::string scene;       // empty: the build's first scene
+  std::string screenshot;  // a PNG of the last frame, rendered off screen
+  std::string font;        // empty: the shipped DejaVu Sans
+  long long frames = 0;    // 0: until the window closes (1 with a screenshot)
+  int width = 540;
+  int height = 960;
+  std::uint32_t seed = 1;
+  bool autopilot = false;
+};
+
+// Window mode. With a screenshot it renders off screen on the simulated clock (so a run reproduces)
+// and writes the last frame; otherwise it opens a window on the real clock with sound. Returns the
+// exit code; every failure is one line on `err`.
+int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace app

@@ -1,0 +1,103 @@
+#pragma once
+
+// What one frame draws, gathered from the scene on the CPU. The GL backend only uploads and draws
+// these lists, so everything about which object becomes what (and in which colour, where) is
+// testable without a GPU.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/render/MeshFilter.h"
+
+namespace engine {
+
+class FontAtlas;
+
+// A shape the backend keeps on the GPU: a primitive, or a capsule of its own proportions.
+struct MeshKey {
+  PrimitiveType type = PrimitiveType::Box;
+  float radius = 0.f;  // capsules only
+  float height = 0.f;
+  friend bool operator==(const MeshKey& a, const MeshKey& b) {
+    return a.type == b.type && a.radius == b.radius && a.height == b.height;
+  }
+  friend bool operator<(const MeshKey& a, const MeshKey& b) {
+    if (a.type != b.type) return a.type < b.type;
+    if (a.radius != b.radius) return a.radius < b.radius;
+    return a.height < b.height;
+  }
+};
+
+struct MeshDraw {
+  MeshKey mesh;
+  Matrix4x4 model{1.f};
+  Color color{1.f};
+  float unlit = 0.f;          // 1: the colour as is, no lighting
+  float outlineWidth = 0.f;   // pixels; 0 for none
+  Color outlineColor{1.f};
+  float depth = 0.f;          // distance from the eye, for sorting the transparent ones
+};
+
+struct LightData {
+  bool directional = true;
+  Vector3 direction{0.f, -1.f, 0.f};  // where the light travels (directional)
+  Vector3 position{0.f};
+  Color color{1.f};                   // times intensity
+  float range = 10.f;
+};
+
+// The procedural shapes of sprites, UI images, particles and glyphs, drawn by one shader from the
+// quad's coordinates.
+enum class SpriteShape : int {
+  Solid = 0, Disc, Ring, RoundedRect, Glyph, Blob, Soft, Arrow, Heart, Star, Tag, Bomb,
+};
+
+// One corner of a quad. uv runs 0..1 over the shape (or over the font atlas for glyphs); `shape` is
+// (kind, parameter, width, height) with width and height in the quad's own units, so corner radii and
+// ring thickness keep their size on stretched quads.
+struct QuadVertex {
+  Vector3 position{0.f};
+  Vector2 uv{0.f};
+  Color color{1.f};
+  Vector4 shape{0.f};
+};
+
+// Quads in drawing order, split where the glyph atlas changes.
+struct QuadBatch {
+  struct Run {
+    size_t firstQuad = 0;
+    size_t quadCount = 0;
+    const FontAtlas* atlas = nullptr;
+  };
+  std::vector<QuadVertex> vertices;  // four per quad: bottom left, bottom right, top right, top left
+  std::vector<Run> runs;
+
+  size_t QuadCount() const { return vertices.size() / 4; }
+  void Clear() {
+    vertices.clear();
+    runs.clear();
+  }
+  // Adds a quad from its four corners (in the order above), uv over [uv0, uv1].
+  void Add(const Vector3 corners[4], Vector2 uv0, Vector2 uv1, const Color& color, const Vector4& shape,
+           const FontAtlas* atlas = nullptr);
+};
+
+struct SceneDrawList {
+  bool hasCamera = false;
+  Matrix4x4 view{1.f};
+  Matrix4x4 projection{1.f};
+  Vector3 eye{0.f};
+  Vector3 shake{0.f};  // the camera's displacement from impulses, already in `view`
+  Color clearColor{0.f, 0.f, 0.f, 1.f};
+  std::vector<LightData> lights;
+  std::vector<MeshDraw> opaque;
+  std::vector<MeshDraw> transparent;  // far to near
+  QuadBatch shadows;                  // blobs on the ground under characters
+  QuadBatch quads;                    // sprites, particles and lines, far to near
+  float postWeight = 0.f;             // 0..1, the post-processing volumes' summed weight
+
+  void Clear();
+};
+
+}  // namespace engine

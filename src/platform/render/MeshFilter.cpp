@@ -1,0 +1,7 @@
+#include "platform/render/MeshFilter.h"
+
+namespace engine {
+
+GRENADIER_REFLECT(MeshFilter) { type.Field("mesh", &MeshFilter::mesh_); }
+
+}  // namespace engine

@@ -1,0 +1,257 @@
+#include "platform/render/SceneCollector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/animation/Animator.h"
+#include "platform/character/CharacterMover.h"
+#include "platform/effects/CameraImpulseSource.h"
+#include "platform/effects/HighlightEffect.h"
+#include "platform/object/GameObject.h"
+#include "platform/object/Transform.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Outline.h"
+#include "platform/render/PostProcessVolume.h"
+#include "platform/render/ProceduralSprite.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/Scene.h"
+#include "platform/runtime/SceneManager.h"
+
+namespace engine {
+
+namespace {
+
+struct Frame {
+  Runtime& runtime;
+  SceneDrawList& out;
+  Vector3 eye;
+  Vector3 forward;
+  Vector3 right;
+  Vector3 up;
+  // Renderers to outline, from highlight effects and outline components: (renderer, colour, width).
+  struct OutlineRequest {
+    const Renderer* renderer;
+    Color color;
+    float width;
+  };
+  std::vector<OutlineRequest> outlines;
+  struct QuadItem {
+    float depth;
+    Vector3 corners[4];
+    Vector2 uv0, uv1;
+    Color color;
+    Vector4 shape;
+  };
+  std::vector<QuadItem> quads;
+};
+
+Color RendererColor(const Renderer& renderer, float* unlit) {
+  Color color{1.f};
+  const Material* material = renderer.sharedMaterial();
+  if (material) {
+    if (material->Properties().HasColor(SceneCollector::kColorProperty))
+      color = material->GetColor(SceneCollector::kColorProperty);
+    if (unlit && material->Shader().find("Unlit") != std::string::npos) *unlit = 1.f;
+  }
+  MaterialPropertyBlock block;
+  renderer.GetPropertyBlock(block);
+  if (block.HasColor(SceneCollector::kColorProperty)) color = block.GetColor(SceneCollector::kColorProperty);
+  return color;
+}
+
+// The mesh and its placement in the object's local space.
+bool MeshFor(const GameObject& object, MeshKey& key, Matrix4x4& local) {
+  local = Matrix4x4(1.f);
+  if (const MeshFilter* filter = object.GetComponent<MeshFilter>()) {
+    key = MeshKey{filter->Mesh()};
+    return true;
+  }
+  const Collider* collider = object.GetComponent<Collider>();
+  if (!collider) return false;
+  const ColliderShape shape = collider->Shape();
+  local = glm::translate(Matrix4x4(1.f), collider->Center());
+  switch (shape.kind) {
+    case ColliderShape::Kind::Box:
+      key = MeshKey{PrimitiveType::Box};
+      local = glm::scale(local, shape.size);
+      break;
+    case ColliderShape::Kind::Sphere:
+      key = MeshKey{PrimitiveType::Sphere};
+      local = glm::scale(local, Vector3(shape.radius * 2.f));
+      break;
+    case ColliderShape::Kind::Capsule:
+      key = MeshKey{PrimitiveType::Capsule, shape.radius, std::max(shape.height, 2.f * shape.radius)};
+      if (shape.direction == 0) local = glm::rotate(local, glm::radians(90.f), Vector3(0, 0, 1));
+      if (shape.direction == 2) local = glm::rotate(local, glm::radians(90.f), Vector3(1, 0, 0));
+      break;
+  }
+  return true;
+}
+
+void AddMesh(Frame& f, const MeshRenderer& renderer) {
+  const GameObject& object = renderer.gameObject();
+  MeshDraw draw;
+  Matrix4x4 local;
+  if (!MeshFor(object, draw.mesh, local)) return;
+  draw.model = object.transform().LocalToWorldMatrix() * local;
+  draw.color = RendererColor(renderer, &draw.unlit);
+  if (draw.color.a <= 0.f) return;
+  for (const auto& request : f.outlines)
+    if (request.renderer == &renderer && request.width > draw.outlineWidth) {
+      draw.outlineWidth = request.width;
+      draw.outlineColor = request.color;
+    }
+  const Vector3 centre(draw.model[3]);
+  draw.depth = glm::dot(centre - f.eye, f.forward);
+  (draw.color.a < 1.f ? f.out.transparent : f.out.opaque).push_back(draw);
+}
+
+void AddQuad(Frame& f, const Vector3& centre, const Vector3& axisX, const Vector3& axisY, const Color& color,
+             SpriteShape shape, float width, float height) {
+  Frame::QuadItem q;
+  q.depth = glm::dot(centre - f.eye, f.forward);
+  q.corners[0] = centre - axisX - axisY;
+  q.corners[1] = centre + axisX - axisY;
+  q.corners[2] = centre + axisX + axisY;
+  q.corners[3] = centre - axisX + axisY;
+  q.uv0 = Vector2(0.f);
+  q.uv1 = Vector2(1.f);
+  q.color = color;
+  q.shape = Vector4(static_cast<float>(shape), 0.f, width, height);
+  f.quads.push_back(q);
+}
+
+void AddSprite(Frame& f, const SpriteRenderer& sprite) {
+  const Transform& t = sprite.transform();
+  const Vector3 scale = t.LossyScale();
+  const Color color = sprite.GetColor() * RendererColor(sprite, nullptr);
+  if (color.a <= 0.f) return;
+  // A sprite lies in its object's x/y plane, one unit square at scale 1.
+  AddQuad(f, t.Position(), t.Right() * (0.5f * scale.x), t.Up() * (0.5f * scale.y), color,
+          ShapeForSprite(sprite.Sprite()), std::abs(scale.x), std::abs(scale.y));
+}
+
+void AddParticles(Frame& f, const ParticleSystem& system) {
+  for (const Particle& p : system.Particles()) {
+    if (p.color.a <= 0.f || p.size <= 0.f) continue;
+    const float half = 0.5f * p.size;
+    AddQuad(f, system.WorldPosition(p), f.right * half, f.up * half, p.color, SpriteShape::Soft, p.size, p.size);
+  }
+}
+
+void AddShadow(Frame& f, const GameObject& object, float radius) {
+  const Vector3 at = object.transform().Position();
+  // The nearest solid surface below that is not the character itself.
+  std::optional<RaycastHit> hit;
+  for (const RaycastHit& h : f.runtime.physics().RaycastAll(at + Vector3(0.f, 0.5f, 0.f), Vector3(0.f, -1.f, 0.f), 20.f,
+                                                             kAllLayers, QueryTriggerInteraction::Ignore))
+    if (h.collider && !h.collider->transform().IsChildOf(object.transform()) && (!hit || h.distance < hit->distance))
+      hit = h;
+  if (!hit) return;
+  const float height = std::max(0.f, at.y - hit->point.y);
+  const float fade = std::clamp(1.f - height / 6.f, 0.f, 1.f);
+  if (fade <= 0.f) return;
+  const float r = radius * (1.f + 0.3f * height);
+  const Vector3 centre = hit->point + hit->normal * 0.02f;
+  const Vector3 tangent = glm::normalize(glm::cross(hit->normal, std::abs(hit->normal.z) < 0.9f ? Vector3(0, 0, 1) : Vector3(1, 0, 0)));
+  const Vector3 bitangent = glm::cross(tangent, hit->normal);
+  const Vector3 corners[4] = {centre - tangent * r - bitangent * r, centre + tangent * r - bitangent * r,
+                              centre + tangent * r + bitangent * r, centre - tangent * r + bitangent * r};
+  f.out.shadows.Add(corners, Vector2(0.f), Vector2(1.f), Color(0.f, 0.f, 0.f, 0.45f * fade),
+                    Vector4(static_cast<float>(SpriteShape::Blob), 0.f, 2.f * r, 2.f * r));
+}
+
+void AddLight(Frame& f, const Light& light) {
+  LightData data;
+  data.directional = light.GetType() == LightType::Directional;
+  data.direction = light.transform().Forward();
+  data.position = light.transform().Position();
+  data.color = light.GetColor() * light.Intensity();
+  data.range = light.Range();
+  f.out.lights.push_back(data);
+}
+
+// Every active object of the loaded scenes, parents before children, without recursion.
+template <class Visit>
+void Walk(Runtime& runtime, Visit&& visit) {
+  std::vector<const GameObject*> stack;
+  for (Scene* scene : runtime.scenes().LoadedScenes()) {
+    if (!scene || scene->IsDormant()) continue;
+    const auto roots = scene->GetRootGameObjects();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
+    while (!stack.empty()) {
+      const GameObject* object = stack.back();
+      stack.pop_back();
+      if (!object->ActiveInHierarchy()) continue;
+      visit(*object);
+      for (size_t i = object->ChildCount(); i-- > 0;) stack.push_back(&object->Child(i));
+    }
+  }
+}
+
+}  // namespace
+
+void SceneCollector::Collect(Runtime& runtime, const Camera& camera, SceneDrawList& out) {
+  out.Clear();
+  const Transform& ct = camera.transform();
+  Frame f{runtime, out, ct.Position(), ct.Forward(), ct.Right(), ct.Up(), {}, {}};
+  out.hasCamera = true;
+  out.shake = CameraImpulseSource::CombinedShake(f.eye);
+  out.eye = f.eye + out.shake;
+  f.eye = out.eye;
+  out.view = camera.WorldToCameraMatrix() * glm::translate(Matrix4x4(1.f), -out.shake);
+  out.projection = camera.ProjectionMatrix();
+  out.clearColor = camera.BackgroundColor();
+
+  // Outline requests first, so each renderer knows its own when it is drawn.
+  Walk(runtime, [&](const GameObject& object) {
+    for (const auto& c : object.Components()) {
+      if (!c->Enabled()) continue;
+      if (const auto* highlight = dynamic_cast<const HighlightEffect*>(c.get())) {
+        if (highlight->IsShowing())
+          for (const Renderer* r : highlight->Renderers())
+            f.outlines.push_back({r, highlight->outlineColor, highlight->outlineWidth});
+      } else if (const auto* outline = dynamic_cast<const Outline*>(c.get())) {
+        for (const Renderer* r : object.GetComponentsInChildren<Renderer>())
+          f.outlines.push_back({r, outline->OutlineColor(), outline->OutlineWidth()});
+      }
+    }
+  });
+
+  float weight = 0.f;
+  Walk(runtime, [&](const GameObject& object) {
+    for (const auto& c : object.Components()) {
+      if (!c->Enabled()) continue;
+      const Component* component = c.get();
+      if (const auto* mesh = dynamic_cast<const MeshRenderer*>(component)) AddMesh(f, *mesh);
+      else if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(component)) AddSprite(f, *sprite);
+      else if (const auto* particles = dynamic_cast<const ParticleSystem*>(component)) AddParticles(f, *particles);
+      else if (const auto* light = dynamic_cast<const Light*>(component)) AddLight(f, *light);
+      else if (const auto* volume = dynamic_cast<const PostProcessVolume*>(component)) weight += std::max(0.f, volume->Weight());
+      else if (const auto* mover = dynamic_cast<const CharacterMover*>(component)) AddShadow(f, object, mover->radius * 1.2f);
+      else if (dynamic_cast<const Animator*>(component) && !object.GetComponentInParent<CharacterMover>())
+        AddShadow(f, object, 0.6f);
+    }
+  });
+  out.postWeight = std::min(weight, 1.f);
+
+  std::sort(out.transparent.begin(), out.transparent.end(),
+            [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
+  std::stable_sort(f.quads.begin(), f.quads.end(),
+                   [](const Frame::QuadItem& a, const Frame::QuadItem& b) { return a.depth > b.depth; });
+  for (const auto& q : f.quads) out.quads.Add(q.corners, q.uv0, q.uv1, q.color, q.shape);
+}
+
+}  // namespace engine

@@ -1,0 +1,214 @@
+#include "platform/render/gl/GlShaders.h"
+
+namespace engine::gl::shaders {
+
+// Instanced: the model matrix, colour and (unlit, outline pixels) per instance. The outline pass
+// pushes each vertex out along its screen-space normal by the outline's width in pixels.
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec4 aParams;
+uniform mat4 uViewProj;
+uniform vec2 uViewport;
+uniform float uOutlinePass;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out float vUnlit;
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  vec3 n = normalize(transpose(inverse(mat3(model))) * aNormal);
+  vec4 clip = uViewProj * world;
+  if (uOutlinePass > 0.5) {
+    vec2 screenNormal = (uViewProj * vec4(n, 0.0)).xy;
+    float len = length(screenNormal);
+    if (len > 1e-5) clip.xy += screenNormal / len * aParams.y * 2.0 / uViewport * clip.w;
+  }
+  vWorld = world.xyz;
+  vNormal = n;
+  vColor = aColor;
+  vUnlit = max(aParams.x, uOutlinePass);
+  gl_Position = clip;
+}
+)";
+
+// Hemisphere ambient, up to kMaxLights directional or point lights (w = 0 or 1), a little specular,
+// and distance fog towards the background.
+const char* const kMeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in float vUnlit;
+uniform int uLightCount;
+uniform vec4 uLightVector[8];
+uniform vec4 uLightColor[8];
+uniform vec3 uEye;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec4 uFog;
+out vec4 fragColor;
+void main() {
+  if (vUnlit > 0.5) { fragColor = vColor; return; }
+  vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+  vec3 toEye = uEye - vWorld;
+  float eyeDistance = length(toEye);
+  vec3 v = toEye / max(eyeDistance, 1e-4);
+  vec3 light = mix(uGround, uSky, n.y * 0.5 + 0.5);
+  vec3 specular = vec3(0.0);
+  for (int i = 0; i < 8; ++i) {
+    if (i >= uLightCount) break;
+    vec3 l;
+    float attenuation = 1.0;
+    if (uLightVector[i].w < 0.5) {
+      l = -uLightVector[i].xyz;
+    } else {
+      vec3 d = uLightVector[i].xyz - vWorld;
+      float dist = length(d);
+      l = d / max(dist, 1e-4);
+      float k = clamp(1.0 - dist / max(uLightColor[i].w, 1e-3), 0.0, 1.0);
+      attenuation = k * k;
+    }
+    float ndl = max(dot(n, l), 0.0);
+    light += uLightColor[i].rgb * ndl * attenuation;
+    vec3 h = normalize(l + v);
+    specular += uLightColor[i].rgb * pow(max(dot(n, h), 0.0), 32.0) * 0.12 * attenuation * step(0.0, ndl);
+  }
+  vec3 color = vColor.rgb * light + specular;
+  float fog = 1.0 - exp(-uFog.w * eyeDistance);
+  fragColor = vec4(mix(color, uFog.rgb, clamp(fog, 0.0, 0.6)), vColor.a);
+}
+)";
+
+const char* const kQuadVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;
+uniform mat4 uMatrix;
+out vec2 vUv;
+out vec4 vColor;
+flat out vec4 vShape;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vShape = aShape;
+  gl_Position = uMatrix * vec4(aPosition, 1.0);
+}
+)";
+
+// Coverage of the procedural shapes, antialiased over one pixel with screen-space derivatives. The
+// kinds are SpriteShape's values.
+const char* const kQuadFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+flat in vec4 vShape;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+
+float cover(float d) { return clamp(0.5 - d / max(fwidth(d), 1e-5), 0.0, 1.0); }
+float roundedBox(vec2 p, vec2 halfSize, float r) {
+  vec2 q = abs(p) - halfSize + r;
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+float circle(vec2 p, vec2 c, float r) { return length(p - c) - r; }
+float star(vec2 p, float r, float rf) {
+  const vec2 k1 = vec2(0.809016994375, -0.587785252292);
+  const vec2 k2 = vec2(-k1.x, k1.y);
+  p.x = abs(p.x);
+  p -= 2.0 * max(dot(k1, p), 0.0) * k1;
+  p -= 2.0 * max(dot(k2, p), 0.0) * k2;
+  p.x = abs(p.x);
+  p.y -= r;
+  vec2 ba = rf * vec2(-k1.y, k1.x) - vec2(0.0, 1.0);
+  float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
+  return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
+}
+float segmentBox(vec2 p, vec2 a, vec2 b) {
+  vec2 c = (a + b) * 0.5;
+  return roundedBox(p - c, abs(b - a) * 0.5, 0.0);
+}
+
+void main() {
+  int kind = int(vShape.x + 0.5);
+  vec2 size = max(vShape.zw, vec2(1e-5));
+  vec2 p = vUv - 0.5;                       // -0.5..0.5 over the quad
+  float r = length(p) * 2.0;                // 0 at the centre, 1 at the inscribed circle
+  float a = 1.0;
+  if (kind == 1) {
+    a = cover(r - 1.0);
+  } else if (kind == 2) {
+    float t = vShape.y > 0.0 ? vShape.y : 0.15;
+    a = cover(abs(r - (1.0 - t * 0.5)) - t * 0.5);
+  } else if (kind == 3) {
+    a = cover(roundedBox(p * size, size * 0.5, min(vShape.y, 0.5 * min(size.x, size.y))));
+  } else if (kind == 4) {
+    a = texture(uAtlas, vUv).r;
+  } else if (kind == 5) {
+    a = exp(-r * r * 2.5) * (1.0 - smoothstep(0.85, 1.0, r));
+  } else if (kind == 6) {
+    a = 1.0 - smoothstep(0.0, 1.0, r);
+    a *= a;
+  } else if (kind == 7) {
+    vec2 q = vUv;
+    const float slope = 0.53 / 0.42;  // the head's sides, from the apex (0.5, 0.98) to the base at y 0.45
+    float head = max(0.45 - q.y, ((q.y - 0.98) + abs(q.x - 0.5) * slope) / sqrt(1.0 + slope * slope));
+    float stem = segmentBox(q, vec2(0.36, 0.02), vec2(0.64, 0.46));
+    a = cover(min(head, stem));
+  } else if (kind == 8) {
+    vec2 q = vec2(abs(p.x) * 2.3, (p.y + 0.06) * 2.3);
+    float f = pow(q.x * q.x + q.y * q.y - 0.55, 3.0) - q.x * q.x * q.y * q.y * q.y;
+    a = cover(f);
+  } else if (kind == 9) {
+    a = cover(star(p, 0.48, 0.45));
+  } else if (kind == 10) {
+    float body = roundedBox(p * size, size * vec2(0.36, 0.48), 0.3 * min(size.x, size.y));
+    float hole = circle(p * size, vec2(0.0, 0.34 * size.y), 0.07 * min(size.x, size.y));
+    a = cover(max(body, -hole));
+  } else if (kind == 11) {
+    float body = circle(p, vec2(0.0, -0.08), 0.38);
+    float cap = segmentBox(p, vec2(-0.08, 0.24), vec2(0.08, 0.36));
+    float fuse = segmentBox(p, vec2(0.03, 0.34), vec2(0.07, 0.47));
+    a = cover(min(min(body, cap), fuse));
+  }
+  a *= vColor.a;
+  if (a <= 0.002) discard;
+  fragColor = vec4(vColor.rgb, a);
+}
+)";
+
+// A triangle covering the screen, made from the vertex index alone.
+const char* const kPostVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = corner;
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// A light vignette always; the volumes' weight drains colour and closes in a red edge, the look of
+// being hurt.
+const char* const kPostFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform float uWeight;
+uniform vec2 uAspect;
+out vec4 fragColor;
+void main() {
+  vec3 c = texture(uScene, vUv).rgb;
+  float edge = smoothstep(0.6, 1.4, length((vUv - 0.5) * 2.0 * uAspect));
+  c *= 1.0 - 0.18 * edge;
+  float grey = dot(c, vec3(0.299, 0.587, 0.114));
+  c = mix(c, vec3(grey), 0.55 * uWeight);
+  c = mix(c, vec3(0.7, 0.04, 0.03), clamp(edge * 1.6, 0.0, 1.0) * 0.75 * uWeight);
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+}  // namespace engine::gl::shaders

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <sstream>
+#include <string>
+
+#include "TestSupport.h"
+#include "app/Play.h"
+#include "platform/render/GlTestSupport.h"
+#include "platform/object/GameObject.h"
+#include "platform/object/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CanvasCollector.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/Scene.h"
+#include "platform/runtime/SceneManager.h"
+
+namespace app {
+namespace {
+
+const std::string kFixtures = std::string(GRENADIER_FIXTURES_DIR) + "/render";
+
+struct Png {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;  // top row first, as files hold it
+  // (x, y) from the bottom left, like the screen.
+  engine::Color At(float fx, float fy) const {
+    const int x = static_cast<int>(fx), y = height - 1 - static_cast<int>(fy);
+    if (x < 0 || y < 0 || x >= width || y >= height) return engine::Color(0.f);
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    return engine::Color(rgba[i] / 255.f, rgba[i + 1] / 255.f, rgba[i + 2] / 255.f, 1.f);
+  }
+};
+
+Png ReadPng(const std::string& path) {
+  Png png;
+  int channels = 0;
+  unsigned char* data = stbi_load(path.c_str(), &png.width, &png.height, &channels, 4);
+  if (!data) {
+    ADD_FAILURE() << path << " is not a PNG";
+    return png;
+  }
+  png.rgba.assign(data, data + static_cast<size_t>(png.width) * static_cast<size_t>(png.height) * 4);
+  stbi_image_free(data);
+  return png;
+}
+
+class PlayTest : public ::testing::Test {
+ protected:
+  int Play(const std::string& scene, long long frames, const std::string& shot) {
+    options.content = kFixtures;
+    options.dataDir = dir.str();
+    options.scene = scene;
+    options.frames = frames;
+    options.screenshot = shot.empty() ? "" : dir.File(shot);
+    out.str("");
+    err.str("");
+    const render_test::DriverLeaksIgnored driver;  // the whole run talks to the driver
+    return RunPlay(options, out, err);
+  }
+  // The fixture's scene as a headless runtime sees it at the screenshot's size, for where things are.
+  void Load(engine::Runtime& runtime, const std::string& scene, int width, int height) {
+    runtime.screen().SetSize(width, height);
+    runtime.scenes().LoadScene(scene);
+    runtime.Step();
+  }
+
+  test_support::TempDir dir;
+  PlayOptions options;
+  std::ostringstream out, err;
+};
+
+TEST_F(PlayTest, MenuScreenshotShowsTheStartButtonWhereTheCanvasPutsIt) {
+  ASSERT_EQ(Play("Menu", 3, "menu.png"), 0) << err.str();
+  EXPECT_NE(out.str().find("menu.png (540x960, frame 3, scene \"Menu\""), std::string::npos) << out.str();
+  const Png png = ReadPng(dir.File("menu.png"));
+  ASSERT_EQ(png.width, 540);
+  ASSERT_EQ(png.height, 960);
+
+  engine::Runtime runtime(engine::RuntimeOptions{.contentDir = kFixtures});
+  Load(runtime, "Menu", png.width, png.height);
+  engine::QuadBatch quads;
+  std::vector<engine::CanvasCollector::Element> elements;
+  engine::CanvasCollector::Collect(runtime, nullptr, quads, &elements);
+  engine::Rect button;
+  for (const auto& e : elements)
+    if (e.object->Name() == "Start Button") button = e.rect;
+  ASSERT_GT(button.width, 0.f);
+
+  const engine::Color clear = engine::Camera::main()->BackgroundColor();
+  const engine::Color inside = png.At(button.x + 8.f, button.Center().y);  // left of the label
+  EXPECT_GT(std::abs(inside.r - clear.r) + std::abs(inside.g - clear.g) + std::abs(inside.b - clear.b), 0.5f);
+  EXPECT_NEAR(inside.r, 0.95f, 0.05f);
+  EXPECT_NEAR(inside.g, 0.55f, 0.05f);
+  // The label: white pixels in the button's middle.
+  int white = 0;
+  for (float x = button.x; x < button.XMax(); x += 1.f)
+    if (png.At(x, button.Center().y).b > 0.9f) ++white;
+  EXPECT_GT(white, 20);
+  const engine::Color below = png.At(button.Center().x, button.y - 20.f);
+  EXPECT_LT(below.r, 0.5f) << "nothing orange under the button";
+}
+
+TEST_F(PlayTest, BoxScreenshotShowsTheBoxColourAtItsProjectedPosition) {
+  ASSERT_EQ(Play("Box", 2, "box.png"), 0) << err.str();
+  const Png png = ReadPng(dir.File("box.png"));
+  engine::Runtime runtime(engine::RuntimeOptions{.contentDir = kFixtures});
+  Load(runtime, "Box", png.width, png.height);
+  engine::GameObject* box = nullptr;
+  for (engine::GameObject* root : runtime.scenes().GetActiveScene().GetRootGameObjects())
+    if (root->Name() == "Red Box") box = root;
+  ASSERT_NE(box, nullptr);
+  const engine::Vector3 centre = engine::Camera::main()->WorldToScreenPoint(box->transform().Position());
+  const engine::Color at = png.At(centre.x, centre.y);
+  EXPECT_GT(at.r, 0.45f);
+  EXPECT_LT(at.g, 0.25f);
+  EXPECT_LT(at.b, 0.25f);
+  const engine::Vector3 beside = engine::Camera::main()->WorldToScreenPoint({-2.5f, 0.f, 0.f});
+  EXPECT_LT(png.At(beside.x, beside.y).r, 0.7f) << "the ground beside it is not red";
+}
+
+TEST_F(PlayTest, FailuresAreReportedAndNothingIsWritten) {
+  EXPECT_EQ(Play("Nowhere", 1, "x.png"), 1);
+  EXPECT_NE(err.str().find("no scene \"Nowhere\" in the build"), std::string::npos) << err.str();
+  options.autopilot = true;
+  EXPECT_EQ(Play("Menu", 1, "x.png"), 2);
+  EXPECT_NE(err.str().find("autopilot"), std::string::npos);
+  options.autopilot = false;
+  options.width = 0;
+  EXPECT_EQ(Play("Menu", 1, "x.png"), 2);
+  options.width = 540;
+  options.frames = -1;
+  EXPECT_EQ(Play("Menu", -1, "x.png"), 2);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("x.png")));
+  EXPECT_EQ(Play("Menu", 1, "missing-folder/shot.png"), 1);
+  EXPECT_NE(err.str().find("cannot write the screenshot"), std::string::npos) << err.str();
+
+  test_support::TempDir broken;
+  broken.Write("build.json", R"({"scenes": ["A"]})");
+  options.content = broken.str();
+  std::ostringstream o, e;
+  options.scene = "";
+  options.screenshot = dir.File("y.png");
+  const render_test::DriverLeaksIgnored driver;
+  EXPECT_EQ(RunPlay(options, o, e), 1);
+  EXPECT_NE(e.str().find("not starting"), std::string::npos) << e.str();
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/render/GlTestSupport.h"
+#include "platform/character/CharacterMover.h"
+#include "platform/effects/CameraImpulseSource.h"
+#include "platform/effects/HighlightEffect.h"
+#include "platform/object/GameObject.h"
+#include "platform/object/Transform.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/PostProcessVolume.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/SceneManager.h"
+
+namespace engine {
+namespace {
+
+using render_test::Near;
+using render_test::Picture;
+
+const Color kBackground{0.1f, 0.12f, 0.16f, 1.f};
+
+// A camera 10 units behind the origin looking at it, a sun, and whatever the test adds.
+class RenderOutputTest : public ::testing::Test {
+ protected:
+  RenderOutputTest() {
+    GameObject& cam = runtime.CreateGameObject("Main Camera");
+    cam.transform().SetPosition({0, 0, -10});
+    camera = &cam.AddComponent<Camera>();
+    camera->SetBackgroundColor(kBackground);
+    GameObject& sun = runtime.CreateGameObject("Sun");
+    sun.transform().SetEulerAngles({30, 20, 0});
+    sun.AddComponent<Light>().SetType(LightType::Directional);
+  }
+
+  Material& MakeMaterial(const Color& color) {
+    materials.push_back(std::make_unique<Material>());
+    materials.back()->SetColor("_Color", color);
+    return *materials.back();
+  }
+  MeshRenderer& Box(const Vector3& at, const Color& color, float size = 2.f) {
+    GameObject& box = runtime.CreateGameObject("Box");
+    box.transform().SetPosition(at);
+    box.transform().SetLocalScale(Vector3(size));
+    box.AddComponent<MeshFilter>().SetMesh(PrimitiveType::Box);
+    MeshRenderer& renderer = box.AddComponent<MeshRenderer>();
+    renderer.SetSharedMaterial(&MakeMaterial(color));
+    return renderer;
+  }
+  Vector2 OnScreen(const Vector3& world) const { return Vector2(camera->WorldToScreenPoint(world)); }
+  // The mean screen position of pixels close to a colour.
+  static Vector2 Centroid(const Picture& p, const Color& color, float tolerance, int* count = nullptr) {
+    Vector2 sum(0.f);
+    int n = 0;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x)
+        if (Near(p.At(x, y), color, tolerance)) {
+          sum += Vector2(static_cast<float>(x), static_cast<float>(y));
+          ++n;
+        }
+    if (count) *count = n;
+    return n ? sum / static_cast<float>(n) : Vector2(-1.f);
+  }
+
+  render_test::OffscreenRenderer gpu;
+  Runtime runtime;
+  Camera* camera = nullptr;
+  std::vector<std::unique_ptr<Material>> materials;
+};
+
+TEST_F(RenderOutputTest, MeshesShowTheirColourWhereTheyProjectAndPropertyBlocksOverrideIt) {
+  ASSERT_TRUE(gpu.Ready());
+  Box({-2.5f, 0, 0}, {0.9f, 0.1f, 0.1f, 1});
+  MeshRenderer& tinted = Box({2.5f, 0, 0}, {0.9f, 0.1f, 0.1f, 1});
+  MaterialPropertyBlock block;
+  block.SetColor("_Color", {0.1f, 0.2f, 0.9f, 1});
+  tinted.SetPropertyBlock(block);
+  runtime.Step();
+  const Picture p = gpu.Draw(runtime);
+
+  const Color left = p.At(OnScreen({-2.5f, 0, -1}));  // the faces towards the camera
+  const Color right = p.At(OnScreen({2.5f, 0, -1}));
+  EXPECT_GT(left.r, 0.5f);
+  EXPECT_LT(left.g, 0.3f);
+  EXPECT_GT(right.b, 0.5f);
+  EXPECT_LT(right.r, 0.3f);
+  EXPECT_TRUE(Near(p.At(OnScreen({0, 4, 0})), kBackground, 0.06f)) << "between and above them is the background";
+}
+
+TEST_F(RenderOutputTest, HighlightDrawsAnOutlineRoundTheSilhouette) {
+  ASSERT_TRUE(gpu.Ready());
+  MeshRenderer& box = Box({0, 0, 0}, {0.9f, 0.1f, 0.1f, 1});
+  HighlightEffect& highlight = box.gameObject().AddComponent<HighlightEffect>();
+  highlight.outlineColor = {0.1f, 1.f, 0.1f, 1.f};
+  highlight.outlineWidth = 4.f;
+  runtime.Step();
+  // From the right edge of the screen inwards along the box's middle row: what is met first.
+  auto firstMet = [&](const Picture& p) {
+    const int y = static_cast<int>(OnScreen(Vector3(0.f)).y);
+    for (int x = p.width - 1; x >= 0; --x)
+      if (!Near(p.At(x, y), kBackground, 0.08f)) return p.At(x, y);
+    return Color(0.f);
+  };
+  const Color outlined = firstMet(gpu.Draw(runtime));
+  EXPECT_TRUE(Near(outlined, highlight.outlineColor, 0.1f)) << outlined.r << " " << outlined.g << " " << outlined.b;
+  highlight.SetHighlighted(false);
+  const Color plain = firstMet(gpu.Draw(runtime));
+  EXPECT_GT(plain.r, 0.4f);
+  EXPECT_LT(plain.g, 0.3f);
+}
+
+TEST_F(RenderOutputTest, PostProcessingWeightReddensTheEdgesAndDrainsColour) {
+  ASSERT_TRUE(gpu.Ready());
+  Box({0, 0, 0}, {0.2f, 0.8f, 0.2f, 1}, 3.f);
+  PostProcessVolume& volume = runtime.CreateGameObject("Volume").AddComponent<PostProcessVolume>();
+  volume.SetWeight(0.f);
+  runtime.Step();
+  const Picture calm = gpu.Draw(runtime);
+  volume.SetWeight(1.f);
+  const Picture hurt = gpu.Draw(runtime);
+  const Color calmCorner = calm.At(3, 3), hurtCorner = hurt.At(3, 3);
+  EXPECT_GT(hurtCorner.r - hurtCorner.b, calmCorner.r - calmCorner.b + 0.2f) << "a red edge";
+  const Vector2 centre = OnScreen({0, 0, -1.5f});
+  const Color calmBox = calm.At(centre), hurtBox = hurt.At(centre);
+  EXPECT_LT(hurtBox.g - hurtBox.r, 0.6f * (calmBox.g - calmBox.r)) << "the green box is paler";
+}
+
+TEST_F(RenderOutputTest, CameraImpulsesShakeTheView) {
+  ASSERT_TRUE(gpu.Ready());
+  const Color red{0.9f, 0.1f, 0.1f, 1};
+  Box({0, 0, 0}, red);
+  CameraImpulseSource& source = runtime.CreateGameObject("Blast").AddComponent<CameraImpulseSource>();
+  runtime.Step();
+  const Picture still = gpu.Draw(runtime);
+  source.GenerateImpulse(Vector3(1.f, 0.f, 0.f));
+  const Picture shaken = gpu.Draw(runtime);
+  const Vector2 a = Centroid(still, red, 0.35f), b = Centroid(shaken, red, 0.35f);
+  ASSERT_GT(a.x, 0.f);
+  ASSERT_GT(b.x, 0.f);
+  // The camera moves right by the impulse, so the box moves left on screen.
+  EXPECT_LT(b.x, a.x - 10.f);
+  EXPECT_NEAR(b.y, a.y, 2.f);
+}
+
+TEST_F(RenderOutputTest, SpritesParticlesAndShadowsAreDrawn) {
+  ASSERT_TRUE(gpu.Ready());
+  // A ground slab seen from above and in front.
+  camera->transform().SetPosition({0, 8, -8});
+  camera->transform().SetEulerAngles({45, 0, 0});
+  GameObject& ground = runtime.CreateGameObject("Ground");
+  ground.transform().SetPosition({0, -0.5f, 0});
+  ground.AddComponent<BoxCollider>().SetSize({20, 1, 20});
+  ground.AddComponent<MeshRenderer>().SetSharedMaterial(&MakeMaterial({0.6f, 0.6f, 0.6f, 1}));
+
+  GameObject& walker = runtime.CreateGameObject("Walker");
+  walker.transform().SetPosition({-3, 0, 0});
+  walker.AddComponent<CharacterMover>();
+
+  GameObject& arrow = runtime.CreateGameObject("Guide");
+  arrow.transform().SetPosition({3, 1, 0});
+  arrow.transform().SetEulerAngles({45, 0, 0});  // facing the camera
+  arrow.transform().SetLocalScale(Vector3(2.f));
+  SpriteRenderer& sprite = arrow.AddComponent<SpriteRenderer>();
+  sprite.SetSprite("Circle");
+  sprite.SetColor({1, 0.9f, 0, 1});
+
+  GameObject& sparks = runtime.CreateGameObject("Sparks");
+  sparks.transform().SetPosition({0, 1, 3});
+  ParticleSystem& particles = sparks.AddComponent<ParticleSystem>();
+  particles.playOnAwake = false;
+  particles.startColor = {0, 1, 1, 1};
+  particles.startSpeed = {0, 0};
+  particles.startSize = {1.5f, 1.5f};
+  particles.shape.enabled = false;
+  runtime.Step();
+  particles.Emit(5);
+
+  const Picture p = gpu.Draw(runtime);
+  const Color disc = p.At(OnScreen({3, 1, 0}));
+  EXPECT_TRUE(Near(disc, sprite.GetColor(), 0.15f)) << "the sprite's middle";
+  EXPECT_FALSE(Near(p.At(OnScreen({3.9f, 1.64f, 0.64f})), sprite.GetColor(), 0.3f)) << "a circle leaves its corners";
+  EXPECT_GT(p.At(OnScreen({0, 1, 3})).g, 0.7f) << "particles face the camera at their position";
+  EXPECT_GT(p.At(OnScreen({0, 1, 3})).b, 0.7f);
+  const Color under = p.At(OnScreen({-3, 0, 0}));
+  const Color open = p.At(OnScreen({-1.5f, 0, 0}));
+  EXPECT_LT(under.r, open.r - 0.1f) << "a blob shadow under the character";
+}
+
+}  // namespace
+}  // namespace engine
