@@ -4,7 +4,8 @@
 // circling at 10 units/s, 500 debris cubes dropped on the roofs; 50 Hz, 60 warm-up frames, then 600.
 // Each variant runs ours and bare interleaved, three rounds, and reports per-frame medians and means
 // of the steady frames, the first 120 frames apart (the load stutter), and heap allocations per
-// steady frame counted through a replaced operator new and Bullet's allocator hook.
+// steady frame counted through a replaced operator new and Bullet's allocator hook. "ours_physics"
+// is our frame without the runtime's update passes (scripts called directly, then the physics step).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -130,7 +131,7 @@ class StressPlayer : public Component {
  public:
   float angle = 0.f;
   void FixedUpdate() override {
-    angle += kSpeed / kRadius * runtime().time().deltaTime;
+    angle += kSpeed / kRadius * kStep;
     transform().SetPosition(PlayerAt(angle));
   }
 };
@@ -148,7 +149,7 @@ class StressEnemy : public Component {
     if (&other.gameObject() == player.Get()) sight.inside = false;
   }
   void FixedUpdate() override {
-    const float dt = runtime().time().deltaTime;
+    const float dt = kStep;
     const Vector3 at = transform().Position();
     sight.Tick(dt, oursTally, [&] {
       const Vector3 from = at + kHead, to = player->transform().Position() + kChest;
@@ -162,10 +163,16 @@ class StressEnemy : public Component {
 };
 GRENADIER_REFLECT(StressEnemy) {}
 
+// With physicsOnly the frame is the scripts' FixedUpdate called directly and the physics step, without
+// the runtime's update passes: the engine's physics cost alone.
 struct OursScene {
   Runtime runtime;
+  bool physicsOnly = false;
+  StressPlayer* playerScript = nullptr;
+  std::vector<StressEnemy*> enemyScripts;
   std::vector<Rigidbody*> fragments;
   std::vector<Transform*> debris;
+  std::vector<Rigidbody*> debrisBodies;
   Variant variant;
 
   explicit OursScene(Variant v) : variant(v) {
@@ -202,7 +209,7 @@ struct OursScene {
     player.transform().SetPosition(PlayerAt(0.f));
     Capsule(player);
     player.AddComponent<Rigidbody>().SetIsKinematic(true);
-    player.AddComponent<StressPlayer>();
+    playerScript = &player.AddComponent<StressPlayer>();
 
     for (int i = 0; i < 200; ++i) {
       GameObject& e = runtime.CreateGameObject("Enemy");
@@ -217,7 +224,8 @@ struct OursScene {
       auto& sphere = area.AddComponent<SphereCollider>();
       sphere.SetRadius(8.f);
       sphere.SetIsTrigger(true);
-      e.AddComponent<StressEnemy>().player = Ref<GameObject>(player);
+      enemyScripts.push_back(&e.AddComponent<StressEnemy>());
+      enemyScripts.back()->player = Ref<GameObject>(player);
     }
 
     std::mt19937 rng(12345);
@@ -226,7 +234,7 @@ struct OursScene {
       d.SetLayer(kDebris);
       d.transform().SetPosition(DebrisDrop(rng, sites));
       d.AddComponent<BoxCollider>().SetSize({0.5f, 0.5f, 0.5f});
-      d.AddComponent<Rigidbody>();
+      debrisBodies.push_back(&d.AddComponent<Rigidbody>());
       debris.push_back(&d.transform());
     }
   }
@@ -239,12 +247,23 @@ struct OursScene {
   void Frame() {
     if (variant == Variant::FragmentsAwake)
       for (Rigidbody* f : fragments) f->WakeUp();
-    runtime.Step(kStep);
+    if (!physicsOnly) {
+      runtime.Step(kStep);
+      return;
+    }
+    playerScript->FixedUpdate();
+    for (StressEnemy* e : enemyScripts) e->FixedUpdate();
+    runtime.physics().FixedStep(kStep);
   }
   double DebrisHeight() const {
     double sum = 0;
     for (const Transform* t : debris) sum += t->Position().y;
     return sum;
+  }
+  int DebrisAsleep() const {
+    int n = 0;
+    for (const Rigidbody* rb : debrisBodies) n += rb->IsSleeping();
+    return n;
   }
 };
 
@@ -289,6 +308,9 @@ struct BareScene {
   }
 
   explicit BareScene(Variant variant) {
+    // As a careful Bullet user sets it up: boxes of still objects are not recomputed every step, and
+    // triggers sleep until moved.
+    world.setForceUpdateAllAabbs(false);
     const int world_ = Bit(kWorld), debrisBit = Bit(kDebris), player_ = Bit(kPlayer);
     Body(&groundShape, 0.f, btVector3(0, -0.5f, 0), world_, debrisBit, false);
     const std::vector<Site> sites = Sites();
@@ -311,6 +333,7 @@ struct BareScene {
       trigger->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, 1.f, at.z)));
       trigger->setUserPointer(reinterpret_cast<void*>(static_cast<std::intptr_t>(enemies.size() + 1)));
       world.addCollisionObject(trigger.get(), Bit(kArea), player_);
+      trigger->setActivationState(ISLAND_SLEEPING);
       enemies.push_back({body, trigger.get(), {}});
       objects.push_back(std::move(trigger));
     }
@@ -363,6 +386,11 @@ struct BareScene {
     for (const btRigidBody* d : debris) sum += d->getWorldTransform().getOrigin().y();
     return sum;
   }
+  int DebrisAsleep() const {
+    int n = 0;
+    for (const btRigidBody* d : debris) n += d->getActivationState() == ISLAND_SLEEPING;
+    return n;
+  }
 };
 
 // ---------------------------------------------------------------- measuring
@@ -372,14 +400,16 @@ struct Run {
   long long steadyAllocations = 0;
   int maxFrameAllocations = 0;
   double debrisHeight = 0;
+  int debrisAsleep = 0;
   Tally tally;
 };
 
 template <class Scene>
-Run Measure(Variant variant) {
+Run Measure(Variant variant, bool physicsOnly = false) {
   Run run;
   oursTally = {};
   Scene scene(variant);
+  if constexpr (std::is_same_v<Scene, OursScene>) scene.physicsOnly = physicsOnly;
   for (int f = 0; f < kWarmup + kFrames; ++f) {
     const long long before = allocations.load();
     const auto t0 = std::chrono::steady_clock::now();
@@ -393,6 +423,7 @@ Run Measure(Variant variant) {
     }
   }
   run.debrisHeight = scene.DebrisHeight();
+  run.debrisAsleep = scene.DebrisAsleep();
   if constexpr (std::is_same_v<Scene, BareScene>) run.tally = scene.tally;
   else run.tally = oursTally;
   return run;
@@ -413,12 +444,15 @@ std::vector<double> Slice(const std::vector<double>& v, int from, int to) {
 
 void BM_Stress(benchmark::State& state, Variant variant) {
   btAlignedAllocSetCustom(CountedAlloc, CountedFree);
-  std::vector<double> oursSteady, bareSteady, oursFirst, bareFirst;
+  std::vector<double> oursSteady, bareSteady, oursFirst, bareFirst, physicsSteady;
   Run ours, bare;
   for (auto _ : state) {
     for (int round = 0; round < kRounds; ++round) {
       ours = Measure<OursScene>(variant);
       bare = Measure<BareScene>(variant);
+      const Run physics = Measure<OursScene>(variant, true);
+      const auto p = Slice(physics.ms, kWarmup, kWarmup + kFrames);
+      physicsSteady.insert(physicsSteady.end(), p.begin(), p.end());
       for (const Run* r : {&ours, &bare}) {
         auto& steady = r == &ours ? oursSteady : bareSteady;
         auto& first = r == &ours ? oursFirst : bareFirst;
@@ -433,6 +467,9 @@ void BM_Stress(benchmark::State& state, Variant variant) {
   state.counters["ours_mean_ms"] = Mean(oursSteady);
   state.counters["bare_median_ms"] = Median(bareSteady);
   state.counters["bare_mean_ms"] = Mean(bareSteady);
+  state.counters["ours_physics_median_ms"] = Median(physicsSteady);
+  state.counters["ours_physics_mean_ms"] = Mean(physicsSteady);
+  state.counters["ratio_physics_median"] = Median(physicsSteady) / std::max(Median(bareSteady), 1e-9);
   state.counters["ratio_median"] = Median(oursSteady) / std::max(Median(bareSteady), 1e-9);
   state.counters["ratio_mean"] = Mean(oursSteady) / std::max(Mean(bareSteady), 1e-9);
   state.counters["ours_first120_mean_ms"] = Mean(oursFirst);
@@ -448,6 +485,8 @@ void BM_Stress(benchmark::State& state, Variant variant) {
   state.counters["bare_shots"] = static_cast<double>(bare.tally.shots);
   state.counters["ours_debris_y"] = ours.debrisHeight;
   state.counters["bare_debris_y"] = bare.debrisHeight;
+  state.counters["ours_debris_asleep"] = ours.debrisAsleep;
+  state.counters["bare_debris_asleep"] = bare.debrisAsleep;
 }
 BENCHMARK_CAPTURE(BM_Stress, full, Variant::Full)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Stress, static_fragments, Variant::StaticFragments)

@@ -61,24 +61,22 @@ PhysicsWorld::~PhysicsWorld() {
     j.component->world_ = nullptr;
     j.component->slot_ = -1;
   }
+  // The world lets go of what is still in it (removing bodies one by one costs a search each), then
+  // the objects go.
+  world_.reset();
   for (ColliderSlot& s : colliders_) {
     if (!s.component) continue;
-    if (s.object) {
-      world_->removeCollisionObject(s.object);
-      delete s.object;
-    }
+    delete s.object;
     delete s.shape;
     s.component->world_ = nullptr;
     s.component->slot_ = -1;
   }
   for (BodySlot& b : bodies_) {
     if (!b.component) continue;
-    world_->removeRigidBody(b.body);
     delete b.body;
     b.component->world_ = nullptr;
     b.component->slot_ = -1;
   }
-  world_.reset();
   filter_.reset();
   solver_.reset();
   broadphase_.reset();
@@ -114,7 +112,8 @@ void PhysicsWorld::UpdateGlobals() {
   // Existing pairs are not filtered again; re-adding every object makes the new matrix apply to all.
   for (BodySlot& b : bodies_)
     if (b.component) {
-      world_->removeRigidBody(b.body);
+      if (!b.inWorld) continue;
+      RemoveBodyFromWorld(b);
       AddBodyToWorld(b);
     }
   for (ColliderSlot& c : colliders_)

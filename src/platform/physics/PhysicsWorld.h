@@ -100,45 +100,53 @@ class PhysicsWorld {
 
  private:
   struct ColliderSlot {
+    // What the per-step sync and the trigger tests read come first, within one cache line.
     Collider* component = nullptr;  // null: a free slot
+    btCollisionObject* object = nullptr;  // own object: a static collider or a trigger
+    std::uint64_t poseStamp = 0;  // Transform change clock when its pose was last read
     std::uint32_t serial = 0;
-    int body = -1;        // the body slot this collider moves with, or -1
-    int child = -1;       // its index in the body's shape, or -1 when it has its own object
+    int body = -1;   // the body slot this collider moves with, or -1
+    int child = -1;  // its index in the body's shape, or -1 when it has its own object
+    int layer = 0;
+    std::uint32_t movedStep = 0;  // the step at which its own object was last placed or rebuilt
+    std::uint32_t stamp = 0;      // de-duplication within one query
     bool trigger = false;
     bool pending = false;
-    int layer = 0;
+
     ColliderShape desc;
     btCollisionShape* shape = nullptr;
     Vector3 builtScale{1.f};
-    btCollisionObject* object = nullptr;  // own object: a static collider or a trigger
     Pose synced;
     std::uintptr_t chain = 0;  // ancestors when placed; a change means it was re-parented
-    std::uint32_t stamp = 0;   // de-duplication within one query
-    std::uint32_t movedStep = 0;  // the step at which its own object was last placed or rebuilt
-    std::uint64_t poseStamp = 0;  // Transform change clock when its pose was last read
+    int ownIndex = -1;         // its place in ownObjects_ while it has its own object
     int nextFree = -1;
   };
+
   struct BodySlot {
+    // What every step reads of every body comes first, within one cache line.
     Rigidbody* component = nullptr;
     btRigidBody* body = nullptr;
+    std::uint64_t poseStamp = 0;  // Transform change clock when its pose was last read
+    int layer = 0;
+    std::uint32_t movedStep = 0;  // the step that first sees it added, rebuilt or moved by code
+    int direct = -1;              // the collider whose shape the body uses as it is
+    int depth = 0;
+    bool sleptBefore = false;     // asleep and untouched when the step began
+    bool belowColliders = false;  // some of its shape's colliders sit on objects below its own
+    bool hasMovePosition = false, hasMoveRotation = false;
+    bool dirty = false;
+    bool built = false;   // its shape was built once
+    bool nested = false;  // under another body: written back after it
+    bool inWorld = false;  // added to the Bullet world (at its first build)
+    Vector3 preStepVelocity{0.f};
+
     std::unique_ptr<btCompoundShape> compound;
     std::vector<int> colliders;  // every attached collider, triggers included
     std::vector<int> children;   // collider slots in the order of the body's compound children
-    int direct = -1;             // the collider whose shape the body uses as it is
-    bool dirty = false;
-    bool built = false;  // its shape was built once
     btTransform comOffset = btTransform::getIdentity();  // body frame within the Transform's frame
     Pose synced;
-    std::uint64_t poseStamp = 0;  // Transform change clock when its pose was last read
     Vector3 builtScale{1.f};
-    int layer = 0;
-    int depth = 0;
-    bool nested = false;  // under another body: written back after it
     float boundingRadius = 0.5f;
-    Vector3 preStepVelocity{0.f};
-    bool sleptBefore = false;  // asleep and untouched when the step began
-    std::uint32_t movedStep = 0;  // the step that first sees it added, rebuilt or moved by code
-    bool hasMovePosition = false, hasMoveRotation = false;
     Vector3 movePosition{0.f};
     Quaternion moveRotation{1.f, 0.f, 0.f, 0.f};
     int nextFree = -1;
@@ -194,6 +202,7 @@ class PhysicsWorld {
   void PlaceOwnObject(ColliderSlot& slot, const Pose& pose);
   void AddObject(btCollisionObject* object, int layer);
   void AddBodyToWorld(BodySlot& slot);
+  void RemoveBodyFromWorld(BodySlot& slot);
   void ApplySettings(BodySlot& slot, bool inWorld);
   int NearestBody(const Collider& collider) const;
   void UpdateGlobals();
@@ -241,6 +250,7 @@ class PhysicsWorld {
 
   std::vector<ColliderSlot> colliders_;
   std::vector<BodySlot> bodies_;
+  std::vector<char> dynamic_;  // per body slot, packed: a dynamic body, whose pose the step writes back
   std::vector<JointSlot> joints_;
   int freeCollider_ = -1, freeBody_ = -1, freeJoint_ = -1;
   bool jointsDirty_ = false;
@@ -248,6 +258,7 @@ class PhysicsWorld {
   std::vector<int> pending_;
   std::vector<int> dirtyBodies_;
   std::vector<int> triggers_;     // collider slots of triggers with their own object
+  std::vector<int> ownObjects_;   // collider slots with their own object (static colliders, triggers)
   std::vector<std::unique_ptr<btCollisionShape>> graveyard_;  // shapes a body may still point to until Flush
   std::vector<Ref<GameObject>> migrating_;  // objects whose scene now belongs to another world
   int nestedCount_ = 0;

@@ -131,7 +131,14 @@ void PhysicsWorld::AddObject(btCollisionObject* object, int layer) {
   world_->addCollisionObject(object, Group(layer), static_cast<int>(runtime().physicsSettings().CollisionMask(layer)));
 }
 
+void PhysicsWorld::RemoveBodyFromWorld(BodySlot& s) {
+  if (!s.inWorld) return;
+  world_->removeRigidBody(s.body);
+  s.inWorld = false;
+}
+
 void PhysicsWorld::AddBodyToWorld(BodySlot& s) {
+  s.inWorld = true;
   s.movedStep = ChangeStep();
   s.layer = s.component->gameObject().Layer();
   world_->addRigidBody(s.body, Group(s.layer), static_cast<int>(runtime().physicsSettings().CollisionMask(s.layer)));
@@ -140,7 +147,9 @@ void PhysicsWorld::AddBodyToWorld(BodySlot& s) {
 void PhysicsWorld::ApplySettings(BodySlot& s, bool inWorld) {
   const Rigidbody& rb = *s.component;
   btRigidBody* b = s.body;
-  if (inWorld) world_->removeRigidBody(b);
+  dynamic_[static_cast<size_t>(&s - bodies_.data())] = !rb.isKinematic_;
+  inWorld = inWorld && s.inWorld;
+  RemoveBodyFromWorld(s);
   btVector3 inertia(0, 0, 0);
   int flags = b->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
   if (rb.isKinematic_) {
@@ -196,6 +205,11 @@ void PhysicsWorld::Detach(int slot) {
     delete s.object;
     s.object = nullptr;
     if (s.trigger) triggers_.erase(std::remove(triggers_.begin(), triggers_.end(), slot), triggers_.end());
+    // Swap-remove: the order of the own-object list carries no meaning.
+    colliders_[ownObjects_.back()].ownIndex = s.ownIndex;
+    ownObjects_[static_cast<size_t>(s.ownIndex)] = ownObjects_.back();
+    ownObjects_.pop_back();
+    s.ownIndex = -1;
   }
   if (s.body >= 0) {
     BodySlot& b = bodies_[s.body];
@@ -244,6 +258,8 @@ void PhysicsWorld::Resolve(int slot) {
   // Asleep: nothing wakes it but code moving it, and the step does not refresh its box.
   s.object->setActivationState(ISLAND_SLEEPING);
   if (s.trigger) triggers_.push_back(slot);
+  s.ownIndex = static_cast<int>(ownObjects_.size());
+  ownObjects_.push_back(slot);
 }
 
 void PhysicsWorld::RebuildBody(int slot) {
@@ -262,10 +278,12 @@ void PhysicsWorld::RebuildBody(int slot) {
     float volume;
   };
   std::vector<Child> children;
+  s.belowColliders = false;
   for (int c : s.colliders) {
     ColliderSlot& cs = colliders_[c];
     cs.child = -1;
     if (cs.trigger) continue;
+    s.belowColliders = s.belowColliders || &cs.component->gameObject() != &rb.gameObject();
     const Pose cp = WorldPose(cs.component->transform());
     cs.poseStamp = Transform::ChangeClock();
     if (cp.scale != cs.builtScale) Rescale(cs, cp.scale);
@@ -306,7 +324,7 @@ void PhysicsWorld::RebuildBody(int slot) {
 
   // Joint frames are relative to the body frame, which moves with the centre of mass.
   DropJointsOf(slot);
-  world_->removeRigidBody(s.body);
+  RemoveBodyFromWorld(s);
   s.body->setCollisionShape(shape);
   s.comOffset = com;
   const btTransform bodyWorld = btTransform(ToBt(bp.rotation), ToBt(bp.position)) * com;

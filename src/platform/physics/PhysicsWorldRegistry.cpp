@@ -34,9 +34,11 @@ int PhysicsWorld::AllocBody() {
     const int slot = freeBody_;
     freeBody_ = bodies_[slot].nextFree;
     bodies_[slot] = BodySlot{};
+    dynamic_[static_cast<size_t>(slot)] = 0;
     return slot;
   }
   bodies_.emplace_back();
+  dynamic_.push_back(0);
   return static_cast<int>(bodies_.size()) - 1;
 }
 
@@ -148,7 +150,8 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   if (rb.pendingForce_ != Vector3(0.f)) s.body->applyCentralForce(ToBt(rb.pendingForce_));
   if (rb.pendingTorque_ != Vector3(0.f)) s.body->applyTorque(ToBt(rb.pendingTorque_));
   rb.pendingForce_ = rb.pendingTorque_ = Vector3(0.f);
-  AddBodyToWorld(s);
+  // It joins the Bullet world at its first build (it is dirty now): removing a body from the world
+  // searches Bullet's body list, so a level of thousands would otherwise load in quadratic time.
   if (rb.sleeping_ && !rb.isKinematic_) s.body->forceActivationState(ISLAND_SLEEPING);
 
   for (GameObject* o = rb.gameObject().Parent(); o; o = o->Parent())
@@ -171,7 +174,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
   rb.angularVelocity_ = FromBt(s.body->getAngularVelocity());
   rb.sleeping_ = s.body->getActivationState() == ISLAND_SLEEPING;
   DropJointsOf(slot);
-  world_->removeRigidBody(s.body);
+  RemoveBodyFromWorld(s);
   for (int c : s.colliders) {
     ColliderSlot& cs = colliders_[c];
     cs.body = -1;
@@ -181,6 +184,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
   delete s.body;
   if (s.nested) --nestedCount_;
   s = BodySlot{};
+  dynamic_[static_cast<size_t>(slot)] = 0;
   s.nextFree = freeBody_;
   freeBody_ = slot;
   --bodyCount_;

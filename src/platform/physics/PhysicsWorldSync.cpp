@@ -77,8 +77,8 @@ void PhysicsWorld::SyncBodies() {
       migrating_.emplace_back(object);
       continue;
     }
-    if (object.Layer() != s.layer) {
-      world_->removeRigidBody(s.body);
+    if (object.Layer() != s.layer && s.inWorld) {
+      RemoveBodyFromWorld(s);
       AddBodyToWorld(s);
       s.sleptBefore = false;
     }
@@ -126,8 +126,8 @@ void PhysicsWorld::SyncBodies() {
       }
       s.poseStamp = Transform::ChangeClock();
     }
-    CheckBodyColliders(static_cast<int>(i));
-    s.preStepVelocity = rb.isKinematic_ ? Vector3(0.f) : FromBt(s.body->getLinearVelocity());
+    if (s.belowColliders) CheckBodyColliders(static_cast<int>(i));
+    s.preStepVelocity = s.body->isKinematicObject() ? Vector3(0.f) : FromBt(s.body->getLinearVelocity());
     s.sleptBefore = s.sleptBefore && s.body->getActivationState() == ISLAND_SLEEPING;
   }
 }
@@ -192,7 +192,7 @@ void PhysicsWorld::SyncOwnObjects(bool triggersOnly) {
   if (triggersOnly) {
     for (size_t i = 0; i < triggers_.size(); ++i) sync(triggers_[i]);
   } else {
-    for (size_t i = 0; i < colliders_.size(); ++i) sync(static_cast<int>(i));
+    for (size_t i = 0; i < ownObjects_.size(); ++i) sync(ownObjects_[i]);
   }
 }
 
@@ -221,8 +221,9 @@ void PhysicsWorld::Migrate() {
 void PhysicsWorld::WriteBack() {
   writes_.clear();
   for (size_t i = 0; i < bodies_.size(); ++i) {
+    if (!dynamic_[i]) continue;
     const BodySlot& s = bodies_[i];
-    if (!s.component || s.component->isKinematic_ || !s.body->isActive()) continue;
+    if (!s.body->isActive()) continue;
     btTransform t = s.body->getWorldTransform();
     t.setOrigin(t.getOrigin() - t.getBasis() * s.comOffset.getOrigin());
     writes_.push_back({s.depth, static_cast<int>(i), FromBt(t.getOrigin()), FromBt(t.getRotation())});

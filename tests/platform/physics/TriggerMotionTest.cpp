@@ -52,9 +52,17 @@ TEST_F(TriggerMotionTest, BodyThatStartsMovingInsideAStillTriggerLeavesWithOneEx
   runtime.StepFrames(30);  // asleep inside: nothing changes
   EXPECT_EQ(journal().size(), 2u);
 
+  // The exit comes at the step the crate's box clears the zone's (x beyond 1.5 + 0.5), not later.
   crate.GetComponent<Rigidbody>()->SetVelocity({8, 0, 0});
-  runtime.StepSeconds(1.f);
-  EXPECT_GT(crate.transform().Position().x, 3.f);
+  float exitedAt = -1.f, lastInside = 0.f;
+  for (int i = 0; i < 60 && exitedAt < 0.f; ++i) {
+    runtime.Step(0.02f);
+    const float x = crate.transform().Position().x;
+    if (journal().size() > 2) exitedAt = x;
+    else lastInside = x;
+  }
+  EXPECT_GT(exitedAt, 2.f);
+  EXPECT_LT(lastInside, 2.f);
   EXPECT_EQ(journal(), (Journal{"Zone.Enter:Crate", "Crate.Enter:Zone", "Zone.Exit:Crate", "Crate.Exit:Zone"}));
 }
 
