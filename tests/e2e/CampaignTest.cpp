@@ -146,5 +146,25 @@ TEST(CampaignTest, AFailedLevelShowsTheFailPageAndRestartReplaysIt) {
             (std::vector<std::string>{"start SC Start", "fail SC Level 1", "complete SC Level 1", "start SC Level 1"}));
 }
 
+// The fifth level is tuned to need upgrades: met with none, the soldier falls at least once before it
+// wins, and the restarts still get through.
+TEST(CampaignTest, ALateLevelWithoutUpgradesCostsAttemptsButIsWon) {
+  test_support::TempDir data;
+  {
+    auto runtime = StartGame(data);
+    runtime->prefs().SetInt("Level", 4);
+  }
+  auto runtime = StartGame(data);
+  const CampaignSummary summary = Campaign(*runtime, {1, kFrameLimit}).Play(nullptr, nullptr);
+  ASSERT_EQ(summary.stop, "levels") << Campaign::FormatSummary(summary);
+  ASSERT_GE(summary.attempts.size(), 2u);
+  for (size_t i = 0; i + 1 < summary.attempts.size(); ++i) {
+    EXPECT_EQ(summary.attempts[i].scene, "SC Level 5");
+    EXPECT_EQ(summary.attempts[i].outcome, "fail");
+  }
+  EXPECT_EQ(summary.attempts.back().scene, "SC Level 5");
+  EXPECT_EQ(summary.attempts.back().outcome, "complete");
+}
+
 }  // namespace
 }  // namespace app
