@@ -171,7 +171,8 @@ TEST_P(StoreDamageTest, ThePlayerIsToldInOneLineAndNothingGoodIsOverwritten) {
   fs::permissions(temp.path(), fs::perms::owner_all, fs::perm_options::add);
   engine::DebugLog log;
   engine::ProgressDatabase db(temp.str(), log);
-  EXPECT_EQ(engine::PreferenceStore(db).GetInt("Coin", -1), c.progressKept ? 250 : -1);
+  // Fresh progress holds the menu manager's write-back of the amount it loaded: 0.
+  EXPECT_EQ(engine::PreferenceStore(db).GetInt("Coin", -1), c.progressKept ? 250 : 0);
 
 }
 
