@@ -52,7 +52,10 @@ class UIGameFlowTest : public ui_test::UiTest {
     for (int hp : {10, 0, 5}) {
       GameObject& e = runtime->CreateGameObject("Enemy");
       e.transform().SetParent(&enemies.transform());
-      e.AddComponent<Enemy>().SetHP(hp);
+      // An enemy fills its health from maxHp when it starts.
+      Enemy& enemy = e.AddComponent<Enemy>();
+      enemy.maxHp = hp;
+      enemy.SetHP(hp);
     }
     canvasObject->SetActive(true);
   }

@@ -66,14 +66,14 @@ PhysicsWorld::~PhysicsWorld() {
   world_.reset();
   for (ColliderSlot& s : colliders_) {
     if (!s.component) continue;
-    delete s.object;
+    if (s.object) s.object->~btCollisionObject();
     delete s.shape;
     s.component->world_ = nullptr;
     s.component->slot_ = -1;
   }
   for (BodySlot& b : bodies_) {
     if (!b.component) continue;
-    delete b.body;
+    b.body->~btRigidBody();
     b.component->world_ = nullptr;
     b.component->slot_ = -1;
   }

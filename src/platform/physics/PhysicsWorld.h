@@ -15,6 +15,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsScene.h"
+#include "platform/physics/SlabPool.h"
 
 namespace engine {
 
@@ -249,6 +250,8 @@ class PhysicsWorld {
   btCollisionObject probe_;
 
   std::vector<ColliderSlot> colliders_;
+  SlabPool<btRigidBody> bodyPool_;
+  SlabPool<btCollisionObject> objectPool_;
   std::vector<BodySlot> bodies_;
   std::vector<char> dynamic_;  // per body slot, packed: a dynamic body, whose pose the step writes back
   std::vector<JointSlot> joints_;

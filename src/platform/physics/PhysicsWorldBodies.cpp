@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
@@ -202,7 +203,8 @@ void PhysicsWorld::Detach(int slot) {
   ColliderSlot& s = colliders_[slot];
   if (s.object) {
     world_->removeCollisionObject(s.object);
-    delete s.object;
+    s.object->~btCollisionObject();
+    objectPool_.Free(s.object);
     s.object = nullptr;
     if (s.trigger) triggers_.erase(std::remove(triggers_.begin(), triggers_.end(), slot), triggers_.end());
     // Swap-remove: the order of the own-object list carries no meaning.
@@ -243,7 +245,7 @@ void PhysicsWorld::Resolve(int slot) {
     MarkDirty(s.body);
     return;
   }
-  s.object = new btCollisionObject();
+  s.object = new (objectPool_.Allocate()) btCollisionObject();
   s.object->setCollisionShape(s.shape);
   s.object->setUserIndex(slot);
   s.object->setUserIndex2(kCollider);

@@ -4,6 +4,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
@@ -134,7 +135,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   ++bodyCount_;
 
   btRigidBody::btRigidBodyConstructionInfo info(1.f, nullptr, &emptyShape_, btVector3(0.1f, 0.1f, 0.1f));
-  s.body = new btRigidBody(info);
+  s.body = new (bodyPool_.Allocate()) btRigidBody(info);
   s.body->setUserIndex(slot);
   s.body->setUserIndex2(kBody);
   const Pose pose = WorldPose(rb.transform(), &s.depth);
@@ -181,7 +182,8 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     cs.child = -1;
     MarkPending(c);
   }
-  delete s.body;
+  s.body->~btRigidBody();
+  bodyPool_.Free(s.body);
   if (s.nested) --nestedCount_;
   s = BodySlot{};
   dynamic_[static_cast<size_t>(slot)] = 0;
