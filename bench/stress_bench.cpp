@@ -30,7 +30,8 @@
 #include "platform/runtime/Runtime.h"
 
 namespace {
-std::atomic<long long> allocations{0};
+// Every heap allocation, and of those the ones Bullet makes through its allocator hook.
+std::atomic<long long> allocations{0}, bulletAllocations{0};
 }  // namespace
 
 void* operator new(std::size_t size) {
@@ -50,6 +51,7 @@ namespace {
 
 void* CountedAlloc(size_t size) {
   allocations.fetch_add(1, std::memory_order_relaxed);
+  bulletAllocations.fetch_add(1, std::memory_order_relaxed);
   return std::malloc(size);
 }
 void CountedFree(void* p) { std::free(p); }
@@ -397,7 +399,7 @@ struct BareScene {
 
 struct Run {
   std::vector<double> ms;  // every frame, warm-up included
-  long long steadyAllocations = 0;
+  long long steadyAllocations = 0, steadyBulletAllocations = 0;
   int maxFrameAllocations = 0;
   double debrisHeight = 0;
   int debrisAsleep = 0;
@@ -411,7 +413,7 @@ Run Measure(Variant variant, bool physicsOnly = false) {
   Scene scene(variant);
   if constexpr (std::is_same_v<Scene, OursScene>) scene.physicsOnly = physicsOnly;
   for (int f = 0; f < kWarmup + kFrames; ++f) {
-    const long long before = allocations.load();
+    const long long before = allocations.load(), bulletBefore = bulletAllocations.load();
     const auto t0 = std::chrono::steady_clock::now();
     scene.Frame();
     const auto t1 = std::chrono::steady_clock::now();
@@ -419,6 +421,7 @@ Run Measure(Variant variant, bool physicsOnly = false) {
     run.ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     if (f >= kWarmup) {
       run.steadyAllocations += made;
+      run.steadyBulletAllocations += bulletAllocations.load() - bulletBefore;
       run.maxFrameAllocations = std::max(run.maxFrameAllocations, static_cast<int>(made));
     }
   }
@@ -478,6 +481,7 @@ void BM_Stress(benchmark::State& state, Variant variant) {
   state.counters["bare_first120_max_ms"] = *std::max_element(bareFirst.begin(), bareFirst.end());
   state.counters["ours_allocs/frame"] = static_cast<double>(ours.steadyAllocations) / kFrames;
   state.counters["ours_allocs_max"] = ours.maxFrameAllocations;
+  state.counters["ours_allocs_in_bullet/frame"] = static_cast<double>(ours.steadyBulletAllocations) / kFrames;
   state.counters["bare_allocs/frame"] = static_cast<double>(bare.steadyAllocations) / kFrames;
   state.counters["ours_rays"] = static_cast<double>(ours.tally.rays);
   state.counters["bare_rays"] = static_cast<double>(bare.tally.rays);
