@@ -3,22 +3,21 @@
 #include <glm/geometric.hpp>
 
 #include "combat/Enemy.h"
-#include "platform/ui/EventSystem.h"
-#include "platform/ui/RectTransform.h"
-#include "ui/UIButton.h"
-#include "ui/UIGame.h"
-#include "ui/UIPage.h"
-#include "ui/UISkill.h"
 #include "core/GameManager.h"
 #include "core/SkillSaveData.h"
 #include "platform/input/Input.h"
-
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
 #include "platform/render/Screen.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
 #include "player/Player.h"
+#include "ui/UIButton.h"
+#include "ui/UIGame.h"
+#include "ui/UIPage.h"
+#include "ui/UISkill.h"
 
 namespace app {
 
@@ -26,8 +25,8 @@ namespace {
 
 // Seconds the soldier counts as under fire after it last lost health.
 constexpr float kUnderFireSeconds = 1.f;
-// The joystick finger: where it goes down, and how far a full push drags it, in fractions of the
-// screen's width (a thumb's reach on a phone held upright).
+// The joystick finger: where it goes down (fractions of the screen's width and height) and how far
+// a full push drags it (a fraction of the width, past the stick's radius: a thumb on an upright phone).
 constexpr float kStickOriginX = 0.5f;
 constexpr float kStickOriginY = 0.22f;
 constexpr float kStickReach = 0.2f;
@@ -139,7 +138,8 @@ bool Autopilot::ReadField(FieldView& view) {
 
   view.soldier = soldier->transform().Position();
   if (engine::GameObject* root = soldier->movementRoot.Get()) view.facing = root->transform().Forward();
-  view.health = soldier->maxHp > 0.f ? soldier->HP() / soldier->maxHp : 0.f;
+  const float maxHealth = soldier->CurrentMaxHP();
+  view.health = maxHealth > 0.f ? soldier->HP() / maxHealth : 0.f;
   view.fov = soldier->fov;
   view.range = 15.f * (1.f + game::SkillSaveData::Get(game::SkillData::Type::Range));
   for (const game::Enemy* enemy : manager->AllEnemys()) view.enemies.push_back(enemy->transform().Position());
