@@ -6,7 +6,6 @@
 
 #include <sys/resource.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -20,23 +19,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/SceneManager.h"
-
-namespace {
-
-std::atomic<long long> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/Allocations.h"
 
 namespace {
 
@@ -66,11 +49,11 @@ void BM_Campaign(benchmark::State& state) {
       long long sinceLoad = 0;
       const auto start = std::chrono::steady_clock::now();
       for (;;) {
-        const long long before = allocations.load(std::memory_order_relaxed);
+        const long long before = bench::Allocations();
         const auto t0 = std::chrono::steady_clock::now();
         const bool more = campaign.Advance();
         const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        const long long allocated = allocations.load(std::memory_order_relaxed) - before;
+        const long long allocated = bench::Allocations() - before;
         const std::string& now = runtime.scenes().GetActiveScene().Name();
         if (now != scene) {
           scene = now;

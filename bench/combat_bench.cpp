@@ -4,7 +4,6 @@
 // heap allocations per steady frame of each.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -32,18 +31,7 @@
 #include "player/Item.h"
 #include "player/Player.h"
 #include "player/PlayerInput.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/Allocations.h"
 
 namespace {
 
@@ -129,9 +117,9 @@ void BM_FightFrameWithPhysics(benchmark::State& state) {
   Fight fight;
   long long allocs = 0, frames = 0, quiet = 0;
   for (auto _ : state) {
-    const long long before = allocations.load();
+    const long long before = bench::Allocations();
     fight.runtime->Step();
-    const long long n = allocations.load() - before;
+    const long long n = bench::Allocations() - before;
     allocs += n;
     quiet += n == 0;
     ++frames;
@@ -160,12 +148,12 @@ void BM_FightGameLogicOnly(benchmark::State& state) {
     fight.runtime->Step();
     fight.runtime->time().deltaTime = kFrame;
     state.ResumeTiming();
-    const long long before = allocations.load();
+    const long long before = bench::Allocations();
     input->Update();
     fight.soldier->Update();
     for (game::Enemy* e : enemies) e->Update();
     for (game::EnemyWeapon* w : weapons) w->Update();
-    const long long n = allocations.load() - before;
+    const long long n = bench::Allocations() - before;
     allocs += n;
     quiet += n == 0;
     ++frames;

@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <new>
@@ -20,18 +19,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/Runtime.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/Allocations.h"
 
 namespace {
 
@@ -99,12 +87,12 @@ void BM_BlastAndShrinkAway(benchmark::State& state) {
     Town town;
     state.ResumeTiming();
 
-    const long long before = allocations.load();
+    const long long before = bench::Allocations();
     const auto t0 = Clock::now();
     const int broken = town.Blast({0, 2.5f, 0}, 30.f, 100);
     town.runtime.Step();
     const double blastMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    const long long blastAllocs = allocations.load() - before;
+    const long long blastAllocs = bench::Allocations() - before;
 
     int frames = 0;
     double totalMs = 0.0, worstMs = 0.0;
@@ -112,11 +100,11 @@ void BM_BlastAndShrinkAway(benchmark::State& state) {
     int quietFrames = 0;
     while (town.debrisArea->ChildCount() > 0 && frames < 2000) {
       const size_t pieces = town.debrisArea->ChildCount();
-      const long long a = allocations.load();
+      const long long a = bench::Allocations();
       const auto t = Clock::now();
       town.runtime.Step();
       const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-      const long long n = allocations.load() - a;
+      const long long n = bench::Allocations() - a;
       totalMs += ms;
       worstMs = std::max(worstMs, ms);
       shrinkAllocs += n;
