@@ -12,11 +12,7 @@
 #include "core/GameManager.h"
 #include "core/SkillSaveData.h"
 #include "platform/input/Input.h"
-#include "platform/input/Joystick.h"
-#include <cstdio>
-#include "platform/runtime/Scene.h"
-#include "platform/runtime/SceneManager.h"
-#include <cstdlib>
+
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
@@ -94,11 +90,6 @@ bool Autopilot::HandlePages() {
     TapButton(ui->pageMenu->gameObject(), "StartGame");
     return true;
   }
-  if (std::getenv("TRACE") && runtime_.time().frameCount % 60 == 0)
-    fprintf(stderr, "PAGES f=%lld menu=%d game=%d up=%d fail=%d failactive=%d leaving=%d\n", runtime_.time().frameCount,
-            ui->pageMenu ? ui->pageMenu->State() : -1, ui->pageGame ? ui->pageGame->State() : -1,
-            ui->pageUpgrade ? ui->pageUpgrade->State() : -1, ui->pageFail ? ui->pageFail->State() : -1,
-            ui->pageFail ? ui->pageFail->gameObject().ActiveInHierarchy() : -1, ui->IsLeaving());
   if (PageIsUp(ui->pageFail)) {
     TapButton(ui->pageFail->gameObject(), "OnRestartClick");
     return true;
@@ -169,20 +160,6 @@ bool Autopilot::ReadField(FieldView& view) {
 
 void Autopilot::Steer(const FieldView& view) {
   const engine::Vector2 ground = steering_.Decide(view, runtime_.time().deltaTime);
-  if (std::getenv("TRACE") && runtime_.time().frameCount % 60 == 0) {
-    const game::UIGame* ui = game::UIGame::instance.Get();
-    const engine::Joystick* js = ui ? ui->joystick.Get() : nullptr;
-    fprintf(stderr, "TRACE f=%lld pos=(%.1f,%.1f) face=(%.2f,%.2f) hp=%.0f enemies=%zu portal=%d intent=%d dir=(%.2f,%.2f) stick=(%.2f,%.2f) held=%d\n",
-            runtime_.time().frameCount, view.soldier.x, view.soldier.z, view.facing.x, view.facing.z, view.health * 100,
-            view.enemies.size(), view.portal ? 1 : 0, (int)steering_.LastIntent(), ground.x, ground.y,
-            js ? js->Direction().x : -9.f, js ? js->Direction().y : -9.f, touches_.StickHeld());
-    game::GameManager* m = game::GameManager::instance.Get();
-    int bullets = 0;
-    for (auto* r : runtime_.scenes().GetActiveScene().GetRootGameObjects()) if (r->Name().find("Bullet") != std::string::npos) ++bullets;
-    fprintf(stderr, "  tags=%d items=%zu flying=%d", m->DogTagAmount(), m->itemArea ? m->itemArea->ChildCount() : 0, bullets);
-    for (game::Enemy* e : m->AllEnemys()) fprintf(stderr, " [in=%d aim=%d tgt=%d bullets=%d]", e->PlayerInRange(), e->IsAiming(), e->Target() != nullptr, e->CurBulletCount());
-    fprintf(stderr, "\n");
-  }
   if (glm::length(ground) < 1e-3f) {
     touches_.ReleaseStick();
     return;

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "combat/Bomb.h"
 #include "combat/Enemy.h"
 #include "core/DataManager.h"
 #include "core/DogTagSaveData.h"
@@ -47,25 +48,30 @@ bool Campaign::IsLevel(const std::string& scene) const {
   return std::find(levels_.begin(), levels_.end(), scene) != levels_.end();
 }
 
+bool Campaign::Advance() {
+  if (!summary_.stop.empty()) return false;
+  if (summary_.frames == 0) runtime_.scenes().LoadScene(0);
+  if (options_.maxFrames > 0 && summary_.frames >= options_.maxFrames) {
+    summary_.stop = "max-frames";
+    return false;
+  }
+  autopilot_.BeforeFrame();
+  runtime_.Step();
+  ++summary_.frames;
+  if (summary_.frames == 1 && runtime_.scenes().GetActiveScene().BuildIndex() != 0) {
+    summary_.stop = "no-start-scene";
+    return false;
+  }
+  Observe();
+  return summary_.stop.empty();
+}
+
 CampaignSummary Campaign::Play(std::ostream* lines, std::ostream* progress) {
   using Clock = std::chrono::steady_clock;
   lines_ = lines;
   const auto wallStart = Clock::now();
   auto lastProgress = wallStart;
-  runtime_.scenes().LoadScene(0);
-  while (summary_.stop.empty()) {
-    if (options_.maxFrames > 0 && summary_.frames >= options_.maxFrames) {
-      summary_.stop = "max-frames";
-      break;
-    }
-    autopilot_.BeforeFrame();
-    runtime_.Step();
-    ++summary_.frames;
-    if (summary_.frames == 1 && runtime_.scenes().GetActiveScene().BuildIndex() != 0) {
-      summary_.stop = "no-start-scene";
-      break;
-    }
-    Observe();
+  while (Advance()) {
     if (progress && (summary_.frames & 255) == 0 && Clock::now() - lastProgress >= std::chrono::seconds(1)) {
       lastProgress = Clock::now();
       const double wall = std::chrono::duration<double>(lastProgress - wallStart).count();
@@ -75,6 +81,10 @@ CampaignSummary Campaign::Play(std::ostream* lines, std::ostream* progress) {
       progress->flush();
     }
   }
+  return Finish();
+}
+
+CampaignSummary Campaign::Finish() {
   if (open_) CloseAttempt();
   summary_.seconds = runtime_.time().time;
   summary_.scene = runtime_.scenes().GetActiveScene().Name();
@@ -104,6 +114,16 @@ void Campaign::Observe() {
   LevelAttempt& attempt = *open_;
   const bool ended = attempt.outcome != "unfinished";
   if (!ended) attempt.enemies = std::max(attempt.enemies, static_cast<int>(manager->AllEnemys().size()));
+  // A thrown bomb is a new object at the scene root; instance ids only grow, so a watermark counts
+  // each once.
+  int newest = bombWatermark_;
+  for (const engine::GameObject* root : runtime_.scenes().GetActiveScene().GetRootGameObjects())
+    if (root->GetInstanceID() > bombWatermark_)
+      if (const game::Bomb* bomb = root->GetComponent<game::Bomb>(); bomb && bomb->IsThrown()) {
+        ++attempt.throws;
+        newest = std::max(newest, root->GetInstanceID());
+      }
+  bombWatermark_ = newest;
   const int amount = manager->DogTagAmount();
   if (lastDogTags_ >= 0 && amount > lastDogTags_) attempt.dogTags += amount - lastDogTags_;
   lastDogTags_ = amount;

@@ -55,6 +55,12 @@ class Campaign {
   // Plays to a stop. Each closed attempt is written to lines (when given) as it closes; progress
   // lines go to progress (when given), at most one a wall-clock second.
   CampaignSummary Play(std::ostream* lines, std::ostream* progress);
+  // One frame under the autopilot (the first one loads the start scene); false once the run has
+  // stopped. Finish closes the open attempt and fills in where the run ended.
+  bool Advance();
+  CampaignSummary Finish();
+  const CampaignSummary& Summary() const { return summary_; }
+  const Autopilot& Pilot() const { return autopilot_; }
 
   static std::string FormatAttempt(const LevelAttempt& attempt);
   static std::string FormatSummary(const CampaignSummary& summary);
@@ -79,6 +85,7 @@ class Campaign {
   std::optional<LevelAttempt> open_;
   double openedAt_ = 0.0;
   int lastDogTags_ = -1;
+  int bombWatermark_ = 0;
   size_t analyticsSeen_ = 0;
   std::array<float, 5> skillsAtEnd_{};
   std::ostream* lines_ = nullptr;

@@ -46,6 +46,8 @@ constexpr RequiredField kRequired[] = {
     {"DataManager", "prefabCategory"}, {"DataManager", "globalData"}, {"DataManager", "playerData"},
     {"PrefabCategory", "itemDogTag"},  {"PrefabCategory", "itemDogTagGold"},
     {"AudioManager", "category"},      {"AudioManager", "audioUnitPrefab"},
+    {"Player", "startBomb"},           {"Player", "audioThrow"},
+    {"BombData", "bombPrefab"},        {"BombData", "explosionPrefab"},
 };
 
 bool IsUnset(const Json& fields, const char* field) {

@@ -145,12 +145,13 @@ TEST_P(StoreDamageTest, ThePlayerIsToldInOneLineAndNothingGoodIsOverwritten) {
     options.maxFrames = 2;
     exit = RunSimulation(options, out, err);
   }
-  EXPECT_EQ(exit, 0) << err.str();
+  EXPECT_EQ(exit, 2) << err.str();  // the frame limit, a safety stop, ends the run as a failure
 
   std::vector<std::string> storeLines;
   std::istringstream lines(err.str());
   for (std::string line; std::getline(lines, line);) {
-    EXPECT_TRUE(line.rfind("error: ", 0) == 0 || line.rfind("warning: ", 0) == 0) << "a broken line: " << line;
+    const bool timing = line.rfind("sim: ", 0) == 0;  // the run's wall-clock figures
+    EXPECT_TRUE(timing || line.rfind("error: ", 0) == 0 || line.rfind("warning: ", 0) == 0) << "a broken line: " << line;
     if (line.find("progress store:") != std::string::npos) storeLines.push_back(line);
   }
   if (c.told) {

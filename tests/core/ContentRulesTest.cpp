@@ -157,6 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"DogTagTemplateUnset", "data/PrefabCategory.json",
                    R"({"type": "PrefabCategory", "itemDogTag": null, "itemDogTagGold": "templates/Tag"})",
                    "data/PrefabCategory.json: /itemDogTag: PrefabCategory needs itemDogTag"},
+        BrokenCase{"BombKindWithoutItsBomb", "data/Bomb.json",
+                   R"({"type": "BombData", "explosionPrefab": "templates/Tag"})",
+                   "data/Bomb.json: /bombPrefab: BombData needs bombPrefab"},
         BrokenCase{"TermMissingInGerman", "localization/German.json", R"({"language": "German", "terms": {}})",
                    "scenes/SC Start.json: /objects/0/children/0/components/0/term: the term \"Title\" has no entry in "
                    "localization/German.json"},

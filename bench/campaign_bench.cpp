@@ -1,0 +1,111 @@
+// The whole shipped campaign under the autopilot, headless, on one core: how many simulated seconds
+// a wall-clock second buys, what a frame costs in each level, peak memory, and heap allocations per
+// steady-state frame (a level in play, away from its load).
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <new>
+#include <random>
+#include <string>
+
+#include "app/Campaign.h"
+#include "core/GameManager.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/Scene.h"
+#include "platform/runtime/SceneManager.h"
+
+namespace {
+
+std::atomic<long long> allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Frames after a load that still count as the load's (templates cloned, navigation built).
+constexpr long long kSettleFrames = 120;
+
+struct LevelCost {
+  double seconds = 0.0;
+  long long frames = 0;
+};
+
+void BM_Campaign(benchmark::State& state) {
+  std::map<std::string, LevelCost> levels;
+  long long steadyFrames = 0, steadyAllocations = 0, frames = 0;
+  double simulated = 0.0, wall = 0.0;
+  for (auto _ : state) {
+    const fs::path data = fs::temp_directory_path() / ("grenadier-bench-" + std::to_string(std::random_device{}()));
+    {
+      engine::RuntimeOptions options;
+      options.contentDir = GRENADIER_CONTENT_DIR;
+      options.dataDir = data.string();
+      engine::Runtime runtime(options);
+      app::Campaign campaign(runtime, {std::nullopt, 1000000});
+      std::string scene;
+      long long sinceLoad = 0;
+      const auto start = std::chrono::steady_clock::now();
+      for (;;) {
+        const long long before = allocations.load(std::memory_order_relaxed);
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool more = campaign.Advance();
+        const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const long long allocated = allocations.load(std::memory_order_relaxed) - before;
+        const std::string& now = runtime.scenes().GetActiveScene().Name();
+        if (now != scene) {
+          scene = now;
+          sinceLoad = 0;
+        }
+        ++sinceLoad;
+        LevelCost& cost = levels[scene];
+        cost.seconds += dt;
+        ++cost.frames;
+        const game::GameManager* manager = game::GameManager::instance.Get();
+        if (sinceLoad > kSettleFrames && manager && !manager->IsStop()) {
+          ++steadyFrames;
+          steadyAllocations += allocated;
+        }
+        if (!more) break;
+      }
+      wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const app::CampaignSummary summary = campaign.Finish();
+      if (summary.stop != "campaign") state.SkipWithError(("the campaign stopped by " + summary.stop).c_str());
+      simulated += summary.seconds;
+      frames += summary.frames;
+    }
+    std::error_code ec;
+    fs::remove_all(data, ec);
+  }
+  state.counters["sim_s_per_wall_s"] = wall > 0.0 ? simulated / wall : 0.0;
+  state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+  for (const auto& [scene, cost] : levels)
+    if (cost.frames > 0) state.counters[scene + " us/frame"] = 1e6 * cost.seconds / static_cast<double>(cost.frames);
+  state.counters["allocs_per_steady_frame"] =
+      steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0.0;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_Campaign)->Unit(benchmark::kSecond)->Iterations(2);
+
+}  // namespace
