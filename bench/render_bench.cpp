@@ -41,7 +41,7 @@ void RunLevel(benchmark::State& state, const std::string& scene) {
     options.dataDir = data.string();
     engine::Runtime runtime(options);
     runtime.screen().SetSize(540, 960);
-    double renderSeconds = 0.0;
+    double renderSeconds = 0.0, collectSeconds = 0.0;
     bool draw = false;
     runtime.SetRenderCallback([&] {
       if (!draw) return;
@@ -49,6 +49,7 @@ void RunLevel(benchmark::State& state, const std::string& scene) {
       renderer.Render(runtime, 540, 960);
       renderer.Finish();
       renderSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      collectSeconds += renderer.LastStats().collectSeconds;
     });
     app::Autopilot pilot(runtime);
     runtime.scenes().LoadScene(scene);
@@ -67,6 +68,7 @@ void RunLevel(benchmark::State& state, const std::string& scene) {
     const double frames = static_cast<double>(state.iterations());
     state.counters["fps"] = frames / wall;
     state.counters["renderer_share"] = renderSeconds / wall;
+    state.counters["scene_read_share"] = collectSeconds / wall;  // of which reading the scene on the CPU
     state.counters["meshes"] = static_cast<double>(renderer.LastStats().meshes);
     state.counters["ui_quads"] = static_cast<double>(renderer.LastStats().uiQuads);
     state.SetLabel(scene + " on " + renderer.Description());

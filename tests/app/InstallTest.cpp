@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "TestSupport.h"
 
 namespace app {
@@ -23,8 +25,8 @@ std::string Slurp(const std::filesystem::path& file) {
 TEST(InstallTest, AnInstalledProgramFindsItsContentAndFontBesideItself) {
   test_support::TempDir dir;
   const auto prefix = dir.path() / "opt" / "grenadier";
-  const std::string install = std::string("\"") + GRENADIER_CMAKE + "\" --install \"" + GRENADIER_BUILD_DIR +
-                              "\" --prefix \"" + prefix.string() + "\" > \"" + dir.File("install.log") + "\" 2>&1";
+  const std::string install = fmt::format(R"("{}" --install "{}" --prefix "{}" > "{}" 2>&1)", GRENADIER_CMAKE,
+                                          GRENADIER_BUILD_DIR, prefix.string(), dir.File("install.log"));
   ASSERT_EQ(std::system(install.c_str()), 0) << Slurp(dir.File("install.log"));
   const auto program = prefix / "bin" / "grenadier";
   ASSERT_TRUE(std::filesystem::is_regular_file(program));
@@ -34,8 +36,8 @@ TEST(InstallTest, AnInstalledProgramFindsItsContentAndFontBesideItself) {
   // Moved after installing: it still finds what lies beside it.
   const auto moved = dir.path() / "elsewhere";
   std::filesystem::rename(prefix, moved);
-  const std::string run = "cd \"" + dir.str() + "\" && \"" + (moved / "bin" / "grenadier").string() +
-                          "\" check-content > \"" + dir.File("out.txt") + "\" 2>&1";
+  const std::string run = fmt::format(R"(cd "{}" && "{}" check-content > "{}" 2>&1)", dir.str(),
+                                      (moved / "bin" / "grenadier").string(), dir.File("out.txt"));
   EXPECT_EQ(std::system(run.c_str()), 0) << Slurp(dir.File("out.txt"));
   const std::string out = Slurp(dir.File("out.txt"));
   EXPECT_NE(out.find((moved / "share" / "grenadier" / "content").string()), std::string::npos) << out;
