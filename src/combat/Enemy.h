@@ -97,7 +97,7 @@ class Enemy : public engine::Component {
   engine::Ref<engine::Collider> collider;
   HealthBarHandle uiHealthBar;
   bool playerInRange = false;
-  float deadTimer = 0.f;
+  [[maybe_unused]] float deadTimer = 0.f;  // read by nothing: dead enemies stay where they fell
   engine::Quaternion targetRot = engine::math::Identity;
   float reactTimer = 0.f;
   float ceaseTimer = 0.f;
