@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "TestSupport.h"
+#include "app/AppTestSupport.h"
 #include "app/CommandLine.h"
 #include "app/ContentCheck.h"
 #include "app/Simulation.h"
@@ -10,12 +11,6 @@
 
 namespace app {
 namespace {
-
-int RunGrenadier(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  return RunCommandLine(static_cast<int>(argv.size()), argv.data());
-}
 
 TEST(CommandLineTest, CheckContentListsEveryErrorAndFails) {
   test_support::TempDir dir;

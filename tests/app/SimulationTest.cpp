@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TestSupport.h"
+#include "app/AppTestSupport.h"
 #include "app/CommandLine.h"
 #include "app/Simulation.h"
 
@@ -84,12 +85,6 @@ TEST(SimulationTest, BrokenContentIsRefusedBeforeAnythingIsStored) {
   EXPECT_NE(run.err.find("not starting"), std::string::npos) << run.err;
   EXPECT_TRUE(run.out.empty()) << run.out;
   EXPECT_FALSE(fs::exists(dataDir)) << "the refused run created the data directory";
-}
-
-int RunGrenadier(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  return RunCommandLine(static_cast<int>(argv.size()), argv.data());
 }
 
 TEST(SimulationTest, LevelsTakesAPositiveCountOrAll) {
