@@ -28,7 +28,7 @@ class GameObject final : public Object {
   Transform& transform() const;
 
   int Layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer & 31; }
+  void SetLayer(int layer);
   bool ActiveSelf() const { return activeSelf_; }
   bool ActiveInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);

@@ -212,6 +212,16 @@ void Transform::SetParent(Transform* parentTransform, bool worldPositionStays) {
   self.RefreshActivation();
 }
 
+Transform::~Transform() {
+  if (changedSlot_ >= 0) changed_[static_cast<size_t>(changedSlot_)] = nullptr;
+}
+
+void Transform::ClearChanged() {
+  for (Transform* t : changed_)
+    if (t) t->changedSlot_ = -1;
+  changed_.clear();
+}
+
 void Transform::CopyPoseFrom(const Transform& other) {
   localPosition_ = other.localPosition_;
   localRotation_ = other.localRotation_;
