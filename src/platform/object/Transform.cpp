@@ -207,12 +207,16 @@ void Transform::SetParent(Transform* parentTransform, bool worldPositionStays) {
 }
 
 Transform::~Transform() {
-  if (changedSlot_ >= 0) changed_[static_cast<size_t>(changedSlot_)] = nullptr;
+  // The last entry takes its place, so the list never holds more than the live Transforms.
+  if (changedSlot_ < 0) return;
+  Transform* last = changed_.back();
+  changed_[static_cast<size_t>(changedSlot_)] = last;
+  last->changedSlot_ = changedSlot_;
+  changed_.pop_back();
 }
 
 void Transform::ClearChanged() {
-  for (Transform* t : changed_)
-    if (t) t->changedSlot_ = -1;
+  for (Transform* t : changed_) t->changedSlot_ = -1;
   changed_.clear();
 }
 

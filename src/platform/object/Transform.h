@@ -78,9 +78,9 @@ class Transform : public Component {
   // may have changed since, without computing it.
   std::uint64_t ChangeStamp() const { return changeStamp_; }
   static std::uint64_t ChangeClock() { return changeClock_; }
-  // Every Transform whose pose, parent or object layer changed since the list was last cleared, each
-  // once (null where one was destroyed since): what mirrors the tree each step (the physics worlds)
-  // visits these and their subtrees instead of every object.
+  // Every live Transform whose pose, parent or object layer changed since the list was last cleared,
+  // each once, in no particular order: what mirrors the tree each step (the physics worlds) visits
+  // these and their subtrees instead of every object.
   static const std::vector<Transform*>& Changed() { return changed_; }
   static void ClearChanged();
 

@@ -140,8 +140,8 @@ void PhysicsSystem::CollectChanges() {
   if (changed.empty()) return;
   const TypeInfo& bodyType = Rigidbody::StaticType();
   const TypeInfo& colliderType = Collider::StaticType();
-  for (const Transform* t : changed) {
-    if (!t) continue;
+  for (size_t k = 0; k < changed.size(); ++k) {
+    const Transform* t = changed[k];
     // The pose of everything below it may have changed too.
     changeWalk_.assign(1, &t->gameObject());
     while (!changeWalk_.empty()) {
