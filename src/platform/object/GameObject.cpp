@@ -31,6 +31,13 @@ GameObject::~GameObject() {
 
 Runtime& GameObject::runtime() const { return scene_->runtime(); }
 
+void GameObject::SetLayer(int layer) {
+  if ((layer & 31) == layer_) return;
+  layer_ = layer & 31;
+  // Physics reads layers where poses changed.
+  transform().NoteChange();
+}
+
 Transform& GameObject::transform() const { return static_cast<Transform&>(*components_[0]); }
 
 bool GameObject::IsDormant() const { return !scene_ || scene_->IsDormant(); }

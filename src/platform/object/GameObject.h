@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/object/ChildList.h"
 #include "platform/object/Component.h"
 #include "platform/object/Reflection.h"
 
@@ -28,7 +29,7 @@ class GameObject final : public Object {
   Transform& transform() const;
 
   int Layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer & 31; }
+  void SetLayer(int layer);
   bool ActiveSelf() const { return activeSelf_; }
   bool ActiveInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
@@ -96,6 +97,7 @@ class GameObject final : public Object {
   bool IsBeingDestroyed() const { return destroyPending_; }
 
  private:
+  friend class ChildList;
   friend class Transform;
   friend class Component;
   friend class Runtime;
@@ -135,9 +137,10 @@ class GameObject final : public Object {
 
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;
-  std::vector<std::unique_ptr<GameObject>> children_;
+  ChildList children_;
   std::vector<std::unique_ptr<Component>> components_;  // components_[0] is the Transform
   int layer_ = 0;
+  size_t siblingSlot_ = SIZE_MAX;  // its place in its parent's (or scene's) ChildList
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool initialised_ = false;

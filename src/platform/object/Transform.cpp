@@ -16,8 +16,6 @@ GRENADIER_REFLECT(Transform) {
 }
 
 namespace {
-using Owned = std::vector<std::unique_ptr<GameObject>>;
-
 // Calls f on each transform from the root of t's hierarchy down to t, without recursion. The world pose
 // composes in that order, so results match a parent-first evaluation exactly.
 template <class F>
@@ -149,19 +147,16 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 
 size_t Transform::GetSiblingIndex() const {
   GameObject& self = gameObject();
-  const Owned& list = self.parent_ ? self.parent_->children_ : self.scene_->roots_;
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].get() == &self) return i;
-  return 0;
+  const ChildList& list = self.parent_ ? self.parent_->children_ : self.scene_->roots_;
+  const size_t index = list.IndexOf(self);
+  return index == list.size() ? 0 : index;
 }
 
 void Transform::SetSiblingIndex(size_t index) {
   GameObject& self = gameObject();
-  Owned& list = self.parent_ ? self.parent_->children_ : self.scene_->roots_;
-  const size_t from = GetSiblingIndex();
-  std::unique_ptr<GameObject> moved = std::move(list[from]);
-  list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(index, list.size())), std::move(moved));
+  ChildList& list = self.parent_ ? self.parent_->children_ : self.scene_->roots_;
+  std::unique_ptr<GameObject> moved = list.Take(self);
+  if (moved) list.Insert(index, std::move(moved));
 }
 
 void Transform::SetParent(Transform* parentTransform, bool worldPositionStays) {
@@ -189,10 +184,9 @@ void Transform::SetParent(Transform* parentTransform, bool worldPositionStays) {
   const Quaternion rotation = worldPositionStays ? Rotation() : math::Identity;
   const Vector3 scale = worldPositionStays ? LossyScale() : Vector3(1.f);
 
-  Owned& from = self.parent_ ? self.parent_->children_ : self.scene_->roots_;
-  const size_t index = GetSiblingIndex();
-  std::unique_ptr<GameObject> owned = std::move(from[index]);
-  from.erase(from.begin() + static_cast<std::ptrdiff_t>(index));
+  ChildList& from = self.parent_ ? self.parent_->children_ : self.scene_->roots_;
+  std::unique_ptr<GameObject> owned = from.Take(self);
+  if (!owned) return;
 
   Scene* scene = newParent ? newParent->scene_ : self.scene_;
   (newParent ? newParent->children_ : scene->roots_).push_back(std::move(owned));
@@ -210,6 +204,20 @@ void Transform::SetParent(Transform* parentTransform, bool worldPositionStays) {
     localScale_ = glm::all(glm::greaterThan(glm::abs(parentScale), Vector3(1e-6f))) ? scale / parentScale : scale;
   }
   self.RefreshActivation();
+}
+
+Transform::~Transform() {
+  // The last entry takes its place, so the list never holds more than the live Transforms.
+  if (changedSlot_ < 0) return;
+  Transform* last = changed_.back();
+  changed_[static_cast<size_t>(changedSlot_)] = last;
+  last->changedSlot_ = changedSlot_;
+  changed_.pop_back();
+}
+
+void Transform::ClearChanged() {
+  for (Transform* t : changed_) t->changedSlot_ = -1;
+  changed_.clear();
 }
 
 void Transform::CopyPoseFrom(const Transform& other) {

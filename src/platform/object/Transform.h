@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/math/Math.h"
 #include "platform/object/Component.h"
@@ -77,14 +78,31 @@ class Transform : public Component {
   // may have changed since, without computing it.
   std::uint64_t ChangeStamp() const { return changeStamp_; }
   static std::uint64_t ChangeClock() { return changeClock_; }
+  // Every live Transform whose pose, parent or object layer changed since the list was last cleared,
+  // each once, in no particular order: what mirrors the tree each step (the physics worlds) visits
+  // these and their subtrees instead of every object.
+  static const std::vector<Transform*>& Changed() { return changed_; }
+  static void ClearChanged();
+
+  ~Transform() override;
 
  private:
   friend class GameObject;
   void CopyPoseFrom(const Transform& other);
-  void Touch() { changeStamp_ = ++changeClock_; }
+  void Touch() {
+    changeStamp_ = ++changeClock_;
+    NoteChange();
+  }
+  void NoteChange() {
+    if (changedSlot_ >= 0) return;
+    changedSlot_ = static_cast<std::int64_t>(changed_.size());
+    changed_.push_back(this);
+  }
 
   static inline std::uint64_t changeClock_ = 0;
+  static inline std::vector<Transform*> changed_;
   std::uint64_t changeStamp_ = ++changeClock_;
+  std::int64_t changedSlot_ = -1;  // its place in changed_, or -1
 
   Vector3 localPosition_{0.f};
   Quaternion localRotation_ = math::Identity;

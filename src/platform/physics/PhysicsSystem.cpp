@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/object/GameObject.h"
+#include "platform/object/Transform.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -132,6 +133,34 @@ void PhysicsSystem::OnMovedToScene(GameObject& root) {
     c->world_->RemoveCollider(*c, c->IsActiveAndEnabled());
     if (c && !c->world_ && c->IsActiveAndEnabled()) target.AddCollider(*c);
   }
+}
+
+void PhysicsSystem::CollectChanges() {
+  const std::vector<Transform*>& changed = Transform::Changed();
+  if (changed.empty()) return;
+  const TypeInfo& bodyType = Rigidbody::StaticType();
+  const TypeInfo& colliderType = Collider::StaticType();
+  for (size_t k = 0; k < changed.size(); ++k) {
+    const Transform* t = changed[k];
+    // The pose of everything below it may have changed too.
+    changeWalk_.assign(1, &t->gameObject());
+    while (!changeWalk_.empty()) {
+      const GameObject* o = changeWalk_.back();
+      changeWalk_.pop_back();
+      for (const auto& c : o->Components()) {
+        const TypeInfo& type = c->Type();
+        if (type.IsA(bodyType)) {
+          const auto& rb = static_cast<const Rigidbody&>(*c);
+          if (rb.world_) rb.world_->NoteBodyChanged(rb.slot_);
+        } else if (type.IsA(colliderType)) {
+          const auto& collider = static_cast<const Collider&>(*c);
+          if (collider.world_) collider.world_->NoteColliderChanged(collider.slot_);
+        }
+      }
+      for (size_t i = 0; i < o->ChildCount(); ++i) changeWalk_.push_back(&o->Child(i));
+    }
+  }
+  Transform::ClearChanged();
 }
 
 void PhysicsSystem::ForgetScene(Scene& scene) {

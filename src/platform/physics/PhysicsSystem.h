@@ -78,6 +78,9 @@ class PhysicsSystem {
   void ForgetScene(Scene& scene);
   PhysicsWorld* FindWorld(std::uint32_t id) const;
   PhysicsWorld& WorldFor(Scene& scene);
+  // Hands the Transforms changed since the last call (and their subtrees) to the worlds their bodies
+  // and colliders belong to, which then sync only those.
+  void CollectChanges();
 
  private:
   Runtime& runtime_;
@@ -85,6 +88,7 @@ class PhysicsSystem {
   std::unique_ptr<PhysicsWorld> default_;
   std::vector<std::unique_ptr<PhysicsWorld>> local_;
   bool queriesHitTriggers_ = true;
+  std::vector<const GameObject*> changeWalk_;  // reused by CollectChanges
 };
 
 }  // namespace engine

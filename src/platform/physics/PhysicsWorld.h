@@ -91,6 +91,14 @@ class PhysicsWorld {
   int BodyCount() const { return bodyCount_; }
   int ColliderCount() const { return colliderCount_; }
 
+  // A body's or collider's Transform (or one above it, or its layer) changed: the next sync reads it.
+  void NoteBodyChanged(int slot) {
+    if (slot >= 0 && static_cast<size_t>(slot) < bodies_.size()) bodies_[slot].changed = true;
+  }
+  void NoteColliderChanged(int slot) {
+    if (slot >= 0 && static_cast<size_t>(slot) < colliders_.size()) colliders_[slot].changed = true;
+  }
+
   // Used by the query and filter callbacks.
   enum Kind : int { kBody = 1, kCollider = 2 };
   int ColliderOfObject(const btCollisionObject* object, int childIndex) const;
@@ -113,6 +121,7 @@ class PhysicsWorld {
     std::uint32_t stamp = 0;      // de-duplication within one query
     bool trigger = false;
     bool pending = false;
+    bool changed = false;  // its Transform chain or layer changed since its own object was last synced
 
     ColliderShape desc;
     btCollisionShape* shape = nullptr;
@@ -139,6 +148,7 @@ class PhysicsWorld {
     bool built = false;   // its shape was built once
     bool nested = false;  // under another body: written back after it
     bool inWorld = false;  // added to the Bullet world (at its first build)
+    bool changed = false;  // its Transform chain or layer changed since the last sync
     Vector3 preStepVelocity{0.f};
 
     std::unique_ptr<btCompoundShape> compound;
@@ -208,6 +218,7 @@ class PhysicsWorld {
   int NearestBody(const Collider& collider) const;
   void UpdateGlobals();
   void SyncBodies();
+  void SyncBody(int body);
   void CheckBodyColliders(int body);
   void SyncOwnObjects(bool triggersOnly);
   void WriteBack();

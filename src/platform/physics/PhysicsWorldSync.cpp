@@ -67,69 +67,83 @@ void SetWorldPose(Transform& transform, const Vector3& position, const Quaternio
 }
 
 void PhysicsWorld::SyncBodies() {
+  system_.CollectChanges();
   for (size_t i = 0; i < bodies_.size(); ++i) {
     BodySlot& s = bodies_[i];
     if (!s.component) continue;
-    s.sleptBefore = true;  // cleared below by anything that moves or changes it
-    Rigidbody& rb = *s.component;
-    GameObject& object = rb.gameObject();
-    if (!InThisWorld(object.scene())) {
-      migrating_.emplace_back(object);
+    if (s.changed || s.hasMovePosition || s.hasMoveRotation || s.belowColliders) {
+      SyncBody(static_cast<int>(i));
       continue;
     }
-    if (object.Layer() != s.layer && s.inWorld) {
-      RemoveBodyFromWorld(s);
-      AddBodyToWorld(s);
-      s.sleptBefore = false;
+    // Nothing on the way to the root changed and nothing asked for a move: only Bullet's state is read.
+    s.preStepVelocity = s.body->isKinematicObject() ? Vector3(0.f) : FromBt(s.body->getLinearVelocity());
+    s.sleptBefore = s.body->getActivationState() == ISLAND_SLEEPING;
+  }
+}
+
+void PhysicsWorld::SyncBody(int i) {
+  BodySlot& s = bodies_[i];
+  s.changed = false;
+  s.sleptBefore = true;  // cleared below by anything that moves or changes it
+  Rigidbody& rb = *s.component;
+  GameObject& object = rb.gameObject();
+  if (!InThisWorld(object.scene())) {
+    s.changed = true;  // looked at again until it has moved to its scene's world
+    migrating_.emplace_back(object);
+    return;
+  }
+  if (object.Layer() != s.layer && s.inWorld) {
+    RemoveBodyFromWorld(s);
+    AddBodyToWorld(s);
+    s.sleptBefore = false;
+  }
+  if (s.hasMovePosition || s.hasMoveRotation) {
+    const Pose now = WorldPose(rb.transform());
+    const Vector3 position = s.hasMovePosition ? s.movePosition : now.position;
+    const Quaternion rotation = s.hasMoveRotation ? s.moveRotation : now.rotation;
+    s.hasMovePosition = s.hasMoveRotation = false;
+    SetWorldPose(rb.transform(), position, rotation);
+    const btTransform target = btTransform(ToBt(rotation), ToBt(position)) * s.comOffset;
+    s.body->setWorldTransform(target);
+    if (!rb.isKinematic_) s.body->setInterpolationWorldTransform(target);
+    s.body->activate(true);
+    s.movedStep = ChangeStep();
+    s.synced = WorldPose(rb.transform(), &s.depth);
+  }
+  // Nothing on the way to the root changed since the last sync: the pose is as it was.
+  if (ChainStamp(rb.transform()) > s.poseStamp) {
+    const Pose pose = WorldPose(rb.transform(), &s.depth);
+    if (pose.scale != s.builtScale) {
+      if (s.direct >= 0 && s.comOffset.getOrigin().isZero()) {
+        Rescale(colliders_[s.direct], pose.scale);
+        s.builtScale = pose.scale;
+        if (s.body->getCollisionShape() != colliders_[s.direct].shape) {
+          s.body->setCollisionShape(colliders_[s.direct].shape);
+          broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(s.body->getBroadphaseHandle(), dispatcher_.get());
+        }
+        ApplySettings(s, true);
+      } else if (s.direct >= 0 || !s.children.empty()) {
+        RebuildBody(i);
+      } else {
+        s.builtScale = pose.scale;
+      }
     }
-    if (s.hasMovePosition || s.hasMoveRotation) {
-      const Pose now = WorldPose(rb.transform());
-      const Vector3 position = s.hasMovePosition ? s.movePosition : now.position;
-      const Quaternion rotation = s.hasMoveRotation ? s.moveRotation : now.rotation;
-      s.hasMovePosition = s.hasMoveRotation = false;
-      SetWorldPose(rb.transform(), position, rotation);
-      const btTransform target = btTransform(ToBt(rotation), ToBt(position)) * s.comOffset;
+    if (pose.position != s.synced.position || pose.rotation != s.synced.rotation) {
+      // Code moved the Transform: the body goes there. A kinematic body arrives without a velocity of
+      // its own (use MovePosition for one that pushes along its way).
+      const btTransform target = btTransform(ToBt(pose.rotation), ToBt(pose.position)) * s.comOffset;
       s.body->setWorldTransform(target);
-      if (!rb.isKinematic_) s.body->setInterpolationWorldTransform(target);
+      s.body->setInterpolationWorldTransform(target);
       s.body->activate(true);
       s.movedStep = ChangeStep();
-      s.synced = WorldPose(rb.transform(), &s.depth);
+      world_->updateSingleAabb(s.body);
+      s.synced = pose;
     }
-    // Nothing on the way to the root changed since the last sync: the pose is as it was.
-    if (ChainStamp(rb.transform()) > s.poseStamp) {
-      const Pose pose = WorldPose(rb.transform(), &s.depth);
-      if (pose.scale != s.builtScale) {
-        if (s.direct >= 0 && s.comOffset.getOrigin().isZero()) {
-          Rescale(colliders_[s.direct], pose.scale);
-          s.builtScale = pose.scale;
-          if (s.body->getCollisionShape() != colliders_[s.direct].shape) {
-            s.body->setCollisionShape(colliders_[s.direct].shape);
-            broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(s.body->getBroadphaseHandle(), dispatcher_.get());
-          }
-          ApplySettings(s, true);
-        } else if (s.direct >= 0 || !s.children.empty()) {
-          RebuildBody(static_cast<int>(i));
-        } else {
-          s.builtScale = pose.scale;
-        }
-      }
-      if (pose.position != s.synced.position || pose.rotation != s.synced.rotation) {
-        // Code moved the Transform: the body goes there. A kinematic body arrives without a velocity of
-        // its own (use MovePosition for one that pushes along its way).
-        const btTransform target = btTransform(ToBt(pose.rotation), ToBt(pose.position)) * s.comOffset;
-        s.body->setWorldTransform(target);
-        s.body->setInterpolationWorldTransform(target);
-        s.body->activate(true);
-        s.movedStep = ChangeStep();
-        world_->updateSingleAabb(s.body);
-        s.synced = pose;
-      }
-      s.poseStamp = Transform::ChangeClock();
-    }
-    if (s.belowColliders) CheckBodyColliders(static_cast<int>(i));
-    s.preStepVelocity = s.body->isKinematicObject() ? Vector3(0.f) : FromBt(s.body->getLinearVelocity());
-    s.sleptBefore = s.sleptBefore && s.body->getActivationState() == ISLAND_SLEEPING;
+    s.poseStamp = Transform::ChangeClock();
   }
+  if (s.belowColliders) CheckBodyColliders(i);
+  s.preStepVelocity = s.body->isKinematicObject() ? Vector3(0.f) : FromBt(s.body->getLinearVelocity());
+  s.sleptBefore = s.sleptBefore && s.body->getActivationState() == ISLAND_SLEEPING;
 }
 
 // Colliders below the body's own object: one moved out from under the body (or under a nearer body)
@@ -159,9 +173,12 @@ void PhysicsWorld::CheckBodyColliders(int body) {
 void PhysicsWorld::SyncOwnObjects(bool triggersOnly) {
   auto sync = [this](int slot) {
     ColliderSlot& s = colliders_[slot];
+    if (!s.changed) return;
+    s.changed = false;
     if (!s.component || !s.object || s.pending) return;
     GameObject& object = s.component->gameObject();
     if (!InThisWorld(object.scene())) {
+      s.changed = true;
       migrating_.emplace_back(object);
       return;
     }
@@ -189,6 +206,7 @@ void PhysicsWorld::SyncOwnObjects(bool triggersOnly) {
       PlaceOwnObject(s, pose);
     }
   };
+  system_.CollectChanges();
   if (triggersOnly) {
     for (size_t i = 0; i < triggers_.size(); ++i) sync(triggers_[i]);
   } else {

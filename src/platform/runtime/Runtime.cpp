@@ -505,9 +505,8 @@ void Runtime::DestroyNow(GameObject& object) {
     if (o)
       for (const auto& c : o->components_) Retire(*c);
   GameObject& root = *tree.front();
-  auto& owner = root.parent_ ? root.parent_->children_ : root.scene_->roots_;
-  auto it = std::find_if(owner.begin(), owner.end(), [&](const auto& p) { return p.get() == &root; });
-  if (it != owner.end()) owner.erase(it);
+  ChildList& owner = root.parent_ ? root.parent_->children_ : root.scene_->roots_;
+  owner.Take(root);
 }
 
 void Runtime::DestroyNow(Component& component) {

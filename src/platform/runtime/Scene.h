@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/object/ChildList.h"
+
 namespace engine {
 
 class GameObject;
@@ -43,7 +45,7 @@ class Scene {
   int buildIndex_;
   Kind kind_;
   LocalPhysicsMode physics_;
-  std::vector<std::unique_ptr<GameObject>> roots_;
+  ChildList roots_;
   bool closing_ = false;  // being unloaded: objects created in it now die with it
   bool sealed_ = false;   // unloading and spawning without end: objects created in it now never wake
 };

@@ -61,10 +61,8 @@ void SceneManager::MoveGameObjectToScene(GameObject& object, Scene& scene) {
     return;
   }
   Scene& from = *object.scene_;
-  auto it = std::find_if(from.roots_.begin(), from.roots_.end(), [&](const auto& r) { return r.get() == &object; });
-  if (it == from.roots_.end()) return;
-  std::unique_ptr<GameObject> owned = std::move(*it);
-  from.roots_.erase(it);
+  std::unique_ptr<GameObject> owned = from.roots_.Take(object);
+  if (!owned) return;
   std::vector<GameObject*> stack{owned.get()};
   while (!stack.empty()) {
     GameObject* o = stack.back();
