@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 
 using namespace testing_physics;
-using Journal = std::vector<std::string>;
+using Entries = std::vector<std::string>;
 
 bool Finds(Runtime& runtime, const Vector3& at, const Collider& collider) {
   const auto found = runtime.physics().OverlapSphere(at, 0.2f);
@@ -41,7 +41,7 @@ TEST(ColliderReparentTest, ColliderMovedAwayFromItsBodyLeavesIt) {
     holder.transform().SetPosition({10, 5, 0});
     Rigidbody* holderBody = c.toBody ? &Body(holder, true) : nullptr;
     runtime.StepFrames(3);
-    ASSERT_EQ(ContactRecorder::Journal(), (Journal{"Zone.Enter:Arm"}));
+    ASSERT_EQ(ContactRecorder::Journal(), (Entries{"Zone.Enter:Arm"}));
     ASSERT_EQ(armCollider.attachedRigidbody(), &torsoBody);
 
     arm.transform().SetParent(&holder.transform());
@@ -57,7 +57,7 @@ TEST(ColliderReparentTest, ColliderMovedAwayFromItsBodyLeavesIt) {
     EXPECT_FALSE(Finds(runtime, torso.transform().Position() + Vector3(2, 0, 0), armCollider));
     // Without a body the arm is static, and a static collider meets no trigger: it left the zone
     // either way, and says so once.
-    EXPECT_EQ(ContactRecorder::Journal(), (Journal{"Zone.Enter:Arm", "Zone.Exit:Arm"}));
+    EXPECT_EQ(ContactRecorder::Journal(), (Entries{"Zone.Enter:Arm", "Zone.Exit:Arm"}));
   }
 }
 

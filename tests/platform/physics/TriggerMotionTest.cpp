@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 
 using namespace testing_physics;
-using Journal = std::vector<std::string>;
+using Entries = std::vector<std::string>;
 
 // Trigger contacts between things that did not move are carried over without a test; these are the
 // ways a contact changes while one side was still or asleep.
@@ -35,8 +35,8 @@ class TriggerMotionTest : public ::testing::Test {
     return crate;
   }
   // The trigger entries of the journal (the crate's landing is recorded too).
-  Journal journal() const {
-    Journal out;
+  Entries journal() const {
+    Entries out;
     for (const std::string& e : ContactRecorder::Journal())
       if (e.find(".Collision:") == std::string::npos) out.push_back(e);
     return out;
@@ -48,7 +48,7 @@ class TriggerMotionTest : public ::testing::Test {
 TEST_F(TriggerMotionTest, BodyThatStartsMovingInsideAStillTriggerLeavesWithOneExit) {
   Zone({0, 1, 0});
   GameObject& crate = RestingCrate({0, 0.5f, 0});
-  ASSERT_EQ(journal(), (Journal{"Zone.Enter:Crate", "Crate.Enter:Zone"}));
+  ASSERT_EQ(journal(), (Entries{"Zone.Enter:Crate", "Crate.Enter:Zone"}));
   runtime.StepFrames(30);  // asleep inside: nothing changes
   EXPECT_EQ(journal().size(), 2u);
 
@@ -63,7 +63,7 @@ TEST_F(TriggerMotionTest, BodyThatStartsMovingInsideAStillTriggerLeavesWithOneEx
   }
   EXPECT_GT(exitedAt, 2.f);
   EXPECT_LT(lastInside, 2.f);
-  EXPECT_EQ(journal(), (Journal{"Zone.Enter:Crate", "Crate.Enter:Zone", "Zone.Exit:Crate", "Crate.Exit:Zone"}));
+  EXPECT_EQ(journal(), (Entries{"Zone.Enter:Crate", "Crate.Enter:Zone", "Zone.Exit:Crate", "Crate.Exit:Zone"}));
 }
 
 // A trigger that moves onto a sleeping body enters it and leaves it; the body stays asleep meanwhile.
@@ -79,14 +79,14 @@ TEST_F(TriggerMotionTest, TriggerMovedOntoASleepingBodyEntersAndLeaves) {
     GameObject& zone = Zone({10, 1.6f, 0});  // clear of the ground, which a kinematic trigger would touch
     if (c.kinematic) Body(zone, true);
     runtime.StepFrames(3);
-    ASSERT_EQ(journal(), Journal{});
+    ASSERT_EQ(journal(), Entries{});
 
     zone.transform().SetPosition({0.5f, 1.6f, 0});
     runtime.StepFrames(2);
-    EXPECT_EQ(journal(), (Journal{"Zone.Enter:Crate", "Crate.Enter:Zone"}));
+    EXPECT_EQ(journal(), (Entries{"Zone.Enter:Crate", "Crate.Enter:Zone"}));
     zone.transform().SetPosition({-10, 1.6f, 0});
     runtime.StepFrames(2);
-    EXPECT_EQ(journal(), (Journal{"Zone.Enter:Crate", "Crate.Enter:Zone", "Zone.Exit:Crate", "Crate.Exit:Zone"}));
+    EXPECT_EQ(journal(), (Entries{"Zone.Enter:Crate", "Crate.Enter:Zone", "Zone.Exit:Crate", "Crate.Exit:Zone"}));
     runtime.Destroy(crate);
     runtime.Destroy(zone);
     runtime.Step();

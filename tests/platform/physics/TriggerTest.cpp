@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 
 using namespace testing_physics;
-using Journal = std::vector<std::string>;
+using Entries = std::vector<std::string>;
 
 class TriggerTest : public ::testing::Test {
  protected:
@@ -23,7 +23,7 @@ class TriggerTest : public ::testing::Test {
     Body(*visitor, true);
     visitor->AddComponent<ContactRecorder>();
   }
-  const Journal& journal() const { return ContactRecorder::Journal(); }
+  const Entries& journal() const { return ContactRecorder::Journal(); }
 
   Runtime runtime;
   GameObject* zone = nullptr;
@@ -35,10 +35,10 @@ TEST_F(TriggerTest, EnterAndExitReachBothSidesOnceEach) {
   EXPECT_TRUE(journal().empty());
   visitor->transform().SetPosition({0.5f, 0, 0});
   runtime.StepFrames(10);
-  EXPECT_EQ(journal(), (Journal{"Zone.Enter:Visitor", "Visitor.Enter:Zone"}));
+  EXPECT_EQ(journal(), (Entries{"Zone.Enter:Visitor", "Visitor.Enter:Zone"}));
   visitor->transform().SetPosition({5, 0, 0});
   runtime.StepFrames(10);
-  EXPECT_EQ(journal(), (Journal{"Zone.Enter:Visitor", "Visitor.Enter:Zone", "Zone.Exit:Visitor", "Visitor.Exit:Zone"}));
+  EXPECT_EQ(journal(), (Entries{"Zone.Enter:Visitor", "Visitor.Enter:Zone", "Zone.Exit:Visitor", "Visitor.Exit:Zone"}));
   visitor->transform().SetPosition({-0.5f, 0, 0});
   runtime.StepFrames(2);
   EXPECT_EQ(ContactRecorder::Count("Zone.Enter:Visitor"), 2);
