@@ -28,29 +28,20 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/runtime/Runtime.h"
+#include "support/Allocations.h"
 
 namespace {
-// Every heap allocation, and of those the ones Bullet makes through its allocator hook.
-std::atomic<long long> allocations{0}, bulletAllocations{0};
+// The allocations Bullet makes through its allocator hook, which bypasses operator new.
+std::atomic<long long> bulletAllocations{0};
+// Every heap allocation: operator new's and Bullet's.
+long long Allocations() { return bench::Allocations() + bulletAllocations.load(); }
 }  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace engine;
 
 namespace {
 
 void* CountedAlloc(size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
   bulletAllocations.fetch_add(1, std::memory_order_relaxed);
   return std::malloc(size);
 }
@@ -413,11 +404,11 @@ Run Measure(Variant variant, bool physicsOnly = false) {
   Scene scene(variant);
   if constexpr (std::is_same_v<Scene, OursScene>) scene.physicsOnly = physicsOnly;
   for (int f = 0; f < kWarmup + kFrames; ++f) {
-    const long long before = allocations.load(), bulletBefore = bulletAllocations.load();
+    const long long before = Allocations(), bulletBefore = bulletAllocations.load();
     const auto t0 = std::chrono::steady_clock::now();
     scene.Frame();
     const auto t1 = std::chrono::steady_clock::now();
-    const long long made = allocations.load() - before;
+    const long long made = Allocations() - before;
     run.ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     if (f >= kWarmup) {
       run.steadyAllocations += made;
