@@ -27,7 +27,7 @@ GRENADIER_REFLECT(NavMeshAgent) {
 
 namespace {
 constexpr int kMaxPath = 256;
-constexpr int kMaxCorners = 32;
+constexpr int kMaxSteerCorners = 32;
 constexpr float kReplanInterval = 0.5f;
 constexpr float kArrivalSlack = 0.02f;
 
@@ -44,9 +44,9 @@ struct NavMeshAgent::State {
   Vector3 destination{0.f};
   Vector3 written{0.f};  // the position this agent last put its object at (without the base offset)
   float replanTimer = 0.f;
-  float corners[kMaxCorners * 3];
-  unsigned char flags[kMaxCorners];
-  dtPolyRef polys[kMaxCorners];
+  float corners[kMaxSteerCorners * 3];
+  unsigned char flags[kMaxSteerCorners];
+  dtPolyRef polys[kMaxSteerCorners];
 
   State() { corridor.init(kMaxPath); }
   Vector3 Position() const {
@@ -54,7 +54,7 @@ struct NavMeshAgent::State {
     return {p[0], p[1], p[2]};
   }
   int Corners() {
-    return mesh ? corridor.findCorners(corners, flags, polys, kMaxCorners, &mesh->Query(), &mesh->Filter()) : 0;
+    return mesh ? corridor.findCorners(corners, flags, polys, kMaxSteerCorners, &mesh->Query(), &mesh->Filter()) : 0;
   }
   Vector3 Corner(int i) const { return {corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]}; }
 };

@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 std::uint32_t nextMeshId = 1;
 constexpr int kMaxPathPolys = 512;
-constexpr int kMaxCorners = 256;
+constexpr int kMaxPathCorners = 256;
 }  // namespace
 
 NavMeshData::NavMeshData(const Scene& scene, dtNavMesh* mesh, const NavMeshBuildSettings& settings)
@@ -64,12 +64,12 @@ NavMeshPath NavMeshData::Path(const Vector3& from, const Vector3& to, int areaMa
     return path;
   const bool complete = polys[count - 1] == endRef;
   if (!complete) query_->closestPointOnPoly(polys[count - 1], Ptr(to), Ptr(end), nullptr);
-  float corners[kMaxCorners * 3];
-  unsigned char flags[kMaxCorners];
-  dtPolyRef refs[kMaxCorners];
+  float corners[kMaxPathCorners * 3];
+  unsigned char flags[kMaxPathCorners];
+  dtPolyRef refs[kMaxPathCorners];
   int cornerCount = 0;
   if (dtStatusFailed(query_->findStraightPath(Ptr(start), Ptr(end), polys, count, corners, flags, refs, &cornerCount,
-                                              kMaxCorners)))
+                                              kMaxPathCorners)))
     return path;
   for (int i = 0; i < cornerCount; ++i) path.corners.emplace_back(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
   path.status = complete ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial;

@@ -41,6 +41,9 @@ std::uint64_t ChainStamp(const Transform& transform);
 // Sets a Transform's local pose so that its world position and rotation become the given ones.
 void SetWorldPose(Transform& transform, const Vector3& position, const Quaternion& rotation);
 
+// The smallest size a shape is given, so a zero size never reaches Bullet.
+constexpr float kMinExtent = 1e-4f;
+
 inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
 inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }

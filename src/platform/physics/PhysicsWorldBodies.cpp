@@ -18,7 +18,6 @@ namespace engine {
 namespace {
 
 constexpr float kMinScale = 1e-4f;
-constexpr float kMinExtent = 1e-4f;
 constexpr float kDefaultBoxMargin = 0.04f;
 
 Vector3 SafeScale(const Vector3& s) { return glm::max(glm::abs(s), Vector3(kMinScale)); }

@@ -12,7 +12,6 @@ namespace engine {
 namespace {
 
 constexpr float kLongestRay = 1e4f;  // what an infinite ray distance becomes
-constexpr float kMinExtent = 1e-4f;
 
 }  // namespace
 

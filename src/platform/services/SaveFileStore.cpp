@@ -8,11 +8,11 @@
 namespace engine {
 namespace {
 
-constexpr const char* kSelect = "SELECT document FROM saves WHERE key = ?1";
+constexpr const char* kSelectSave = "SELECT document FROM saves WHERE key = ?1";
 // The size of a text document, NULL for any other type (a blob of JSON bytes is not a document).
 constexpr const char* kSize =
     "SELECT CASE WHEN typeof(document) = 'text' THEN length(CAST(document AS BLOB)) END FROM saves WHERE key = ?1";
-constexpr const char* kDescribe =
+constexpr const char* kDescribeSave =
     "SELECT CASE WHEN typeof(document) = 'null' THEN 'NULL' WHEN typeof(document) IN ('text', 'blob') THEN "
     "upper(typeof(document)) || ' of ' || length(CAST(document AS BLOB)) || ' bytes' ELSE upper(typeof(document)) "
     "|| ' ' || quote(document) END FROM saves WHERE key = ?1";
@@ -22,7 +22,7 @@ constexpr const char* kExists = "SELECT 1 FROM saves WHERE key = ?1";
 constexpr const char* kUpsert =
     "INSERT INTO saves(key, document) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET document = "
     "excluded.document WHERE typeof(saves.document) = 'text' AND json_valid(saves.document)";
-constexpr const char* kDelete = "DELETE FROM saves WHERE key = ?1";
+constexpr const char* kDeleteSave = "DELETE FROM saves WHERE key = ?1";
 
 }  // namespace
 
@@ -52,7 +52,7 @@ void SaveFileStore::KeepBeforeNextSave(const std::string& key, const std::string
 
 std::string SaveFileStore::Describe(const std::string& key) {
   SqlValue text;
-  if (db_.QueryValue(kDescribe, {key}, text, fmt::format("describe '{}'", key)) == ReadStatus::Found)
+  if (db_.QueryValue(kDescribeSave, {key}, text, fmt::format("describe '{}'", key)) == ReadStatus::Found)
     if (const auto* s = std::get_if<std::string>(&text)) return *s;
   return "an unknown value";
 }
@@ -70,7 +70,7 @@ ReadStatus SaveFileStore::TryLoad(const std::string& key, nlohmann::json& out) {
     why = fmt::format("holds {} bytes, more than the {} a document may have", *bytes, JsonDocument::kMaxBytes);
   } else {
     SqlValue value;
-    const ReadStatus read = db_.QueryValue(kSelect, {key}, value, fmt::format("load '{}'", key));
+    const ReadStatus read = db_.QueryValue(kSelectSave, {key}, value, fmt::format("load '{}'", key));
     if (read != ReadStatus::Found) return read;
     const auto* text = std::get_if<std::string>(&value);
     JsonDocument::Problem problem;
@@ -107,7 +107,7 @@ bool SaveFileStore::Exists(const std::string& key) {
 }
 
 bool SaveFileStore::Delete(const std::string& key) {
-  return db_.Execute(kDelete, {key}, fmt::format("delete '{}'", key));
+  return db_.Execute(kDeleteSave, {key}, fmt::format("delete '{}'", key));
 }
 
 }  // namespace engine
