@@ -44,6 +44,8 @@ PhysicsWorld::PhysicsWorld(PhysicsSystem& system, std::uint32_t id, Scene* ownSc
   filter_ = std::make_unique<PairFilter>(*this);
   dispatcher_->setNearCallback(&NearCallback);
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+  tracker_ = MakeTriggerPairTracker();
+  broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(tracker_.get());
   // Objects that do not move keep their boxes; the ones code moves are updated where they move.
   world_->setForceUpdateAllAabbs(false);
   probe_.setCollisionShape(&probeShape_);
@@ -55,6 +57,7 @@ PhysicsWorld::PhysicsWorld(PhysicsSystem& system, std::uint32_t id, Scene* ownSc
 }
 
 PhysicsWorld::~PhysicsWorld() {
+  broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(nullptr);
   for (JointSlot& j : joints_) {
     if (!j.component) continue;
     DropJoint(j);

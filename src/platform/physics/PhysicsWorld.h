@@ -14,6 +14,7 @@
 #include "platform/object/Ref.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/PairKeySet.h"
 #include "platform/physics/PhysicsScene.h"
 #include "platform/physics/SlabPool.h"
 
@@ -96,7 +97,9 @@ class PhysicsWorld {
 
   // A body's or collider's Transform (or one above it, or its layer) changed: the next sync reads it.
   void NoteBodyChanged(int slot) {
-    if (slot >= 0 && static_cast<size_t>(slot) < bodies_.size()) bodies_[slot].changed = true;
+    if (slot < 0 || static_cast<size_t>(slot) >= bodies_.size()) return;
+    bodies_[slot].changed = true;
+    QueueSync(slot);
   }
   void NoteColliderChanged(int slot) {
     if (slot >= 0 && static_cast<size_t>(slot) < colliders_.size()) colliders_[slot].changed = true;
@@ -144,7 +147,7 @@ class PhysicsWorld {
     std::uint32_t movedStep = 0;  // the step that first sees it added, rebuilt or moved by code
     int direct = -1;              // the collider whose shape the body uses as it is
     int depth = 0;
-    bool sleptBefore = false;     // asleep and untouched when the step began
+    std::uint32_t activeStep = 0;  // the last step that moved it (a dynamic body Bullet kept awake)
     bool belowColliders = false;  // some of its shape's colliders sit on objects below its own
     bool hasMovePosition = false, hasMoveRotation = false;
     bool dirty = false;
@@ -152,7 +155,8 @@ class PhysicsWorld {
     bool nested = false;  // under another body: written back after it
     bool inWorld = false;  // added to the Bullet world (at its first build)
     bool changed = false;  // its Transform chain or layer changed since the last sync
-    Vector3 preStepVelocity{0.f};
+    bool queued = false;   // in the sync queue
+    Vector3 preStepVelocity{0.f};  // of a dynamic body
 
     std::unique_ptr<btCompoundShape> compound;
     std::vector<int> colliders;  // every attached collider, triggers included
@@ -177,12 +181,17 @@ class PhysicsWorld {
     int other;
     bool operator<(const TriggerPair& o) const { return key < o.key; }
   };
+  // A manifold of a pair that was not in contact at the last step.
   struct ManifoldRef {
     std::uint64_t key;
     int manifold;
-    int a, b;      // collider slots, a the one registered first
-    bool swapped;  // a is the manifold's second object
+    bool swapped;  // the collider registered first is the manifold's second object
     bool operator<(const ManifoldRef& o) const { return key != o.key ? key < o.key : manifold < o.manifold; }
+  };
+  // A broadphase pair with a trigger on one side, as the broadphase holds it.
+  struct TriggerCandidate {
+    btCollisionObject* a;
+    btCollisionObject* b;
   };
   enum class EventKind { TriggerExit, TriggerEnter, CollisionEnter };
   struct Event {
@@ -195,6 +204,7 @@ class PhysicsWorld {
   };
 
   class PairFilter;
+  class TriggerPairTracker;
   struct TriggerTestCallback;
   struct OverlapCallback;
   struct RayCallback;
@@ -220,6 +230,12 @@ class PhysicsWorld {
   void ApplySettings(BodySlot& slot, bool inWorld);
   int NearestBody(const Collider& collider) const;
   void UpdateGlobals();
+  void QueueSync(int body) {
+    BodySlot& s = bodies_[body];
+    if (s.queued) return;
+    s.queued = true;
+    syncQueue_.push_back(body);
+  }
   void SyncBodies();
   void SyncBody(int body);
   void CheckBodyColliders(int body);
@@ -236,9 +252,18 @@ class PhysicsWorld {
   // The collider slot of a trigger with its own object, or -1.
   int TriggerOf(const btCollisionObject* object) const;
   static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+  // The serial of the collider an object stands for in a contact, 0 when that depends on the contact
+  // (a compound body) or the object is none of the world's.
+  static std::uint32_t ContactSerial(const btCollisionObject* object) {
+    const int kind = object->getUserIndex2();
+    return kind == kBody || kind == kCollider ? static_cast<std::uint32_t>(object->getUserIndex3()) : 0u;
+  }
   // Neither moved nor changed since the last step, so its trigger contacts are as they were.
   bool Stationary(const btCollisionObject* object) const;
   void CarryOver(int trigger, const btCollisionObject* object);
+  std::unique_ptr<btOverlappingPairCallback> MakeTriggerPairTracker();
+  // Checked in builds with assertions: the tracker holds exactly the pair cache's trigger pairs.
+  bool TrackerMatchesPairCache() const;
   void AddTriggerContact(int trigger, int other);
   bool InThisWorld(const Scene& scene) const;
   // The step that first sees a change made now: this one during a step, else the next.
@@ -259,6 +284,7 @@ class PhysicsWorld {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::unique_ptr<PairFilter> filter_;
+  std::unique_ptr<btOverlappingPairCallback> tracker_;
   btEmptyShape emptyShape_;
   btSphereShape probeShape_{1.f};
   btCollisionObject probe_;
@@ -274,6 +300,7 @@ class PhysicsWorld {
   int colliderCount_ = 0, bodyCount_ = 0;
   std::vector<int> pending_;
   std::vector<int> dirtyBodies_;
+  std::vector<int> syncQueue_, syncing_;  // bodies the next sync looks at: changed, moved or watched
   std::vector<int> triggers_;     // collider slots of triggers with their own object
   std::vector<int> ownObjects_;   // collider slots with their own object (static colliders, triggers)
   std::vector<std::unique_ptr<btCollisionShape>> graveyard_;  // shapes a body may still point to until Flush
@@ -281,7 +308,8 @@ class PhysicsWorld {
   int nestedCount_ = 0;
 
   std::vector<TriggerPair> triggerPairs_, triggerScratch_;
-  std::vector<std::uint64_t> contactPairs_, contactKeys_;
+  std::vector<TriggerCandidate> triggerCandidates_;
+  PairKeySet contactPairs_, contactKeys_;  // pairs in contact at the last step, and at this one
   std::vector<ManifoldRef> manifoldRefs_;
   std::vector<std::pair<int, int>> previousByTrigger_;  // (trigger, other) of the last step, both ways
   std::uint32_t stepCounter_ = 1;

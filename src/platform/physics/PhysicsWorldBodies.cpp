@@ -248,6 +248,7 @@ void PhysicsWorld::Resolve(int slot) {
   s.object->setCollisionShape(s.shape);
   s.object->setUserIndex(slot);
   s.object->setUserIndex2(kCollider);
+  s.object->setUserIndex3(static_cast<int>(s.serial));
   int flags = btCollisionObject::CF_STATIC_OBJECT;
   if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   s.object->setCollisionFlags(flags);
@@ -266,7 +267,6 @@ void PhysicsWorld::Resolve(int slot) {
 void PhysicsWorld::RebuildBody(int slot) {
   BodySlot& s = bodies_[slot];
   s.dirty = false;
-  s.sleptBefore = false;
   if (!s.component) return;
   Rigidbody& rb = *s.component;
   const Pose bp = WorldPose(rb.transform(), &s.depth);
@@ -327,6 +327,8 @@ void PhysicsWorld::RebuildBody(int slot) {
   DropJointsOf(slot);
   RemoveBodyFromWorld(s);
   s.body->setCollisionShape(shape);
+  s.body->setUserIndex3(s.direct >= 0 ? static_cast<int>(colliders_[s.direct].serial) : 0);
+  if (s.belowColliders) QueueSync(slot);
   s.comOffset = com;
   const btTransform bodyWorld = btTransform(ToBt(bp.rotation), ToBt(bp.position)) * com;
   s.body->setWorldTransform(bodyWorld);

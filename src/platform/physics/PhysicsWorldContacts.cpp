@@ -13,57 +13,72 @@
 namespace engine {
 
 void PhysicsWorld::CollectCollisionEvents() {
-  // One entry per manifold: the points of a manifold belong to one pair of colliders (compound
-  // bodies keep a manifold per child pair).
+  // One key per pair of colliders in contact (a compound body keeps a manifold per child pair). Most
+  // pairs were in contact at the last step too: only the ones that were not are resolved to slots
+  // and sorted, so their entries come in pair order.
+  contactKeys_.Clear();
   manifoldRefs_.clear();
   const int manifolds = dispatcher_->getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
     const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(m);
     if (manifold->getNumContacts() == 0) continue;
-    const btManifoldPoint& pt = manifold->getContactPoint(0);
-    int a = ColliderOfObject(manifold->getBody0(), pt.m_index0), b = ColliderOfObject(manifold->getBody1(), pt.m_index1);
-    if (a < 0 || b < 0 || a == b) continue;
-    const bool swapped = colliders_[a].serial > colliders_[b].serial;
-    if (swapped) std::swap(a, b);
-    manifoldRefs_.push_back({PairKey(colliders_[a].serial, colliders_[b].serial), m, a, b, swapped});
+    std::uint32_t a = ContactSerial(manifold->getBody0()), b = ContactSerial(manifold->getBody1());
+    if (a == 0 || b == 0) {
+      const btManifoldPoint& pt = manifold->getContactPoint(0);
+      const int sa = ColliderOfObject(manifold->getBody0(), pt.m_index0);
+      const int sb = ColliderOfObject(manifold->getBody1(), pt.m_index1);
+      if (sa < 0 || sb < 0) continue;
+      a = colliders_[sa].serial;
+      b = colliders_[sb].serial;
+    }
+    if (a == b) continue;
+    const std::uint64_t key = PairKey(a, b);
+    contactKeys_.Insert(key);
+    if (!contactPairs_.Contains(key)) manifoldRefs_.push_back({key, m, a > b});
   }
+  contactPairs_.Swap(contactKeys_);
   std::sort(manifoldRefs_.begin(), manifoldRefs_.end());
-  contactKeys_.clear();
-  size_t known = 0;
+
   for (size_t i = 0; i < manifoldRefs_.size();) {
     const std::uint64_t key = manifoldRefs_[i].key;
     size_t end = i;
     while (end < manifoldRefs_.size() && manifoldRefs_[end].key == key) ++end;
-    contactKeys_.push_back(key);
-    while (known < contactPairs_.size() && contactPairs_[known] < key) ++known;
-    if (known >= contactPairs_.size() || contactPairs_[known] != key) {
-      const ManifoldRef& first = manifoldRefs_[i];
-      const ColliderSlot& a = colliders_[first.a];
-      const ColliderSlot& b = colliders_[first.b];
-      Event e{EventKind::CollisionEnter, Ref<Collider>(a.component), Ref<Collider>(b.component), a.serial, b.serial,
-              Ref<Rigidbody>(a.body >= 0 ? bodies_[a.body].component : nullptr),
-              Ref<Rigidbody>(b.body >= 0 ? bodies_[b.body].component : nullptr)};
-      e.firstContact = eventContacts_.size();
-      e.velocityA = a.body >= 0 ? bodies_[a.body].preStepVelocity : Vector3(0.f);
-      e.velocityB = b.body >= 0 ? bodies_[b.body].preStepVelocity : Vector3(0.f);
-      for (size_t k = i; k < end; ++k) {
-        const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(manifoldRefs_[k].manifold);
-        for (int p = 0; p < manifold->getNumContacts(); ++p) {
-          const btManifoldPoint& pt = manifold->getContactPoint(p);
-          ContactPoint point;
-          point.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-          // Bullet's normal points from the second object to the first; ours from b to a.
-          point.normal = manifoldRefs_[k].swapped ? -FromBt(pt.m_normalWorldOnB) : FromBt(pt.m_normalWorldOnB);
-          point.separation = pt.getDistance();
-          eventContacts_.push_back(point);
-        }
-      }
-      e.contactCount = eventContacts_.size() - e.firstContact;
-      events_.push_back(std::move(e));
+    const ManifoldRef& first = manifoldRefs_[i];
+    const btPersistentManifold* lead = dispatcher_->getManifoldByIndexInternal(first.manifold);
+    const btManifoldPoint& pt = lead->getContactPoint(0);
+    int sa = ColliderOfObject(lead->getBody0(), pt.m_index0), sb = ColliderOfObject(lead->getBody1(), pt.m_index1);
+    if (first.swapped) std::swap(sa, sb);
+    if (sa < 0 || sb < 0) {
+      i = end;
+      continue;
     }
+    const ColliderSlot& a = colliders_[sa];
+    const ColliderSlot& b = colliders_[sb];
+    auto velocity = [this](int body) {
+      return body >= 0 && dynamic_[static_cast<size_t>(body)] ? bodies_[body].preStepVelocity : Vector3(0.f);
+    };
+    Event e{EventKind::CollisionEnter, Ref<Collider>(a.component), Ref<Collider>(b.component), a.serial, b.serial,
+            Ref<Rigidbody>(a.body >= 0 ? bodies_[a.body].component : nullptr),
+            Ref<Rigidbody>(b.body >= 0 ? bodies_[b.body].component : nullptr)};
+    e.firstContact = eventContacts_.size();
+    e.velocityA = velocity(a.body);
+    e.velocityB = velocity(b.body);
+    for (size_t k = i; k < end; ++k) {
+      const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(manifoldRefs_[k].manifold);
+      for (int p = 0; p < manifold->getNumContacts(); ++p) {
+        const btManifoldPoint& point = manifold->getContactPoint(p);
+        ContactPoint contact;
+        contact.point = FromBt((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
+        // Bullet's normal points from the second object to the first; ours from b to a.
+        contact.normal = manifoldRefs_[k].swapped ? -FromBt(point.m_normalWorldOnB) : FromBt(point.m_normalWorldOnB);
+        contact.separation = point.getDistance();
+        eventContacts_.push_back(contact);
+      }
+    }
+    e.contactCount = eventContacts_.size() - e.firstContact;
+    events_.push_back(std::move(e));
     i = end;
   }
-  contactPairs_.swap(contactKeys_);
 }
 
 namespace {

@@ -97,12 +97,8 @@ void PhysicsWorld::RemoveCollider(Collider& collider, bool notifyOwnSide, bool e
     }
   }
   triggerPairs_.resize(out);
-  const std::uint64_t serial = s.serial;
-  contactPairs_.erase(std::remove_if(contactPairs_.begin(), contactPairs_.end(),
-                                     [serial](std::uint64_t key) {
-                                       return (key >> 32) == serial || (key & 0xffffffffu) == serial;
-                                     }),
-                      contactPairs_.end());
+  // Its collision pairs leave the contact set at the next step; serials are never reused, so a
+  // stale key cannot be taken for a new pair.
 
   Detach(slot);
   if (s.shape) graveyard_.emplace_back(s.shape);
@@ -138,6 +134,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   s.body = new (bodyPool_.Allocate()) btRigidBody(info);
   s.body->setUserIndex(slot);
   s.body->setUserIndex2(kBody);
+  s.body->setUserIndex3(0);  // no collider yet
   const Pose pose = WorldPose(rb.transform(), &s.depth);
   const btTransform t(ToBt(pose.rotation), ToBt(pose.position));
   s.body->setWorldTransform(t);
@@ -214,6 +211,7 @@ Rigidbody* PhysicsWorld::AttachedBody(const Collider& collider) const {
 void PhysicsWorld::RequestMove(Rigidbody& rb, const Vector3* position, const Quaternion* rotation) {
   if (rb.world_ != this || rb.slot_ < 0) return;
   BodySlot& s = bodies_[rb.slot_];
+  QueueSync(rb.slot_);
   if (position) {
     s.hasMovePosition = true;
     s.movePosition = *position;

@@ -66,36 +66,37 @@ void SetWorldPose(Transform& transform, const Vector3& position, const Quaternio
   transform.SetLocalRotation(inverse * rotation);
 }
 
+// Only the queued bodies are looked at: those whose Transform chain or layer changed, that were asked
+// to move, or that watch colliders below them. The rest are as the last step left them.
 void PhysicsWorld::SyncBodies() {
   system_.CollectChanges();
-  for (size_t i = 0; i < bodies_.size(); ++i) {
+  syncing_.swap(syncQueue_);
+  for (const int i : syncing_) {
     BodySlot& s = bodies_[i];
-    if (!s.component) continue;
-    if (s.changed || s.hasMovePosition || s.hasMoveRotation || s.belowColliders) {
-      SyncBody(static_cast<int>(i));
-      continue;
-    }
-    // Nothing on the way to the root changed and nothing asked for a move: only Bullet's state is read.
-    s.preStepVelocity = s.body->isKinematicObject() ? Vector3(0.f) : FromBt(s.body->getLinearVelocity());
-    s.sleptBefore = s.body->getActivationState() == ISLAND_SLEEPING;
+    if (!s.queued) continue;  // freed (or freed and reused) since it was queued
+    s.queued = false;
+    if (s.component) SyncBody(i);
   }
+  syncing_.clear();
+  // For the collision events' relative velocity.
+  for (size_t i = 0; i < bodies_.size(); ++i)
+    if (dynamic_[i]) bodies_[i].preStepVelocity = FromBt(bodies_[i].body->getLinearVelocity());
 }
 
 void PhysicsWorld::SyncBody(int i) {
   BodySlot& s = bodies_[i];
   s.changed = false;
-  s.sleptBefore = true;  // cleared below by anything that moves or changes it
   Rigidbody& rb = *s.component;
   GameObject& object = rb.gameObject();
   if (!InThisWorld(object.scene())) {
     s.changed = true;  // looked at again until it has moved to its scene's world
+    QueueSync(i);
     migrating_.emplace_back(object);
     return;
   }
   if (object.Layer() != s.layer && s.inWorld) {
     RemoveBodyFromWorld(s);
     AddBodyToWorld(s);
-    s.sleptBefore = false;
   }
   if (s.hasMovePosition || s.hasMoveRotation) {
     const Pose now = WorldPose(rb.transform());
@@ -141,9 +142,10 @@ void PhysicsWorld::SyncBody(int i) {
     }
     s.poseStamp = Transform::ChangeClock();
   }
-  if (s.belowColliders) CheckBodyColliders(i);
-  s.preStepVelocity = s.body->isKinematicObject() ? Vector3(0.f) : FromBt(s.body->getLinearVelocity());
-  s.sleptBefore = s.sleptBefore && s.body->getActivationState() == ISLAND_SLEEPING;
+  if (s.belowColliders) {
+    CheckBodyColliders(i);
+    QueueSync(i);  // their Transforms are not its own: watched every step
+  }
 }
 
 // Colliders below the body's own object: one moved out from under the body (or under a nearer body)
@@ -242,6 +244,7 @@ void PhysicsWorld::WriteBack() {
     if (!dynamic_[i]) continue;
     const BodySlot& s = bodies_[i];
     if (!s.body->isActive()) continue;
+    bodies_[i].activeStep = stepCounter_;
     btTransform t = s.body->getWorldTransform();
     t.setOrigin(t.getOrigin() - t.getBasis() * s.comOffset.getOrigin());
     writes_.push_back({s.depth, static_cast<int>(i), FromBt(t.getOrigin()), FromBt(t.getRotation())});

@@ -1,14 +1,16 @@
 // Trigger contacts. Triggers sit in the broadphase like everything else, so its pair cache holds
 // every (trigger, candidate) whose boxes meet, kept up to date incrementally as things move; the
 // pair filter admits only candidates a trigger may touch (a body on one side, layers the matrix lets
-// meet), so nothing else ever reaches a narrow phase. After each step a pair is tested exactly
-// (contactPairTest on the moved poses) when either side moved or changed; a pair of two still things
-// keeps last step's contacts. The set of (trigger, other) contacts is then compared with the last
+// meet), so nothing else ever reaches a narrow phase, and the tracker below keeps those pairs apart
+// as the broadphase adds and removes them. After each step a pair is tested exactly (contactPairTest
+// on the moved poses) when either side moved or changed; a pair of two still things keeps last
+// step's contacts. The set of (trigger, other) contacts is then compared with the last
 // step's to give exits, then entries, in pair order. The dispatcher skips these pairs: a trigger
 // has no contact response, and manifolds would lag a step.
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/object/GameObject.h"
 #include "platform/physics/Rigidbody.h"
@@ -33,6 +35,42 @@ struct PhysicsWorld::TriggerTestCallback : btCollisionWorld::ContactResultCallba
   int trigger;
   const btCollisionObject* self;
 };
+
+// Told of every pair the broadphase adds or removes; keeps those with a trigger on one side. An
+// object's contact response is fixed while it is in the world, so a pair is recognised the same way
+// when it goes as when it came.
+class PhysicsWorld::TriggerPairTracker : public btOverlappingPairCallback {
+ public:
+  explicit TriggerPairTracker(std::vector<TriggerCandidate>& pairs) : pairs_(pairs) {}
+
+  btBroadphasePair* addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) override {
+    auto* a = static_cast<btCollisionObject*>(p0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(p1->m_clientObject);
+    if (!a->hasContactResponse() || !b->hasContactResponse()) pairs_.push_back({a, b});
+    return nullptr;
+  }
+  void* removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher*) override {
+    const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    if (a->hasContactResponse() && b->hasContactResponse()) return nullptr;
+    for (TriggerCandidate& p : pairs_)
+      if ((p.a == a && p.b == b) || (p.a == b && p.b == a)) {
+        p = pairs_.back();
+        pairs_.pop_back();
+        break;
+      }
+    return nullptr;
+  }
+  // The pair cache removes a proxy's pairs one by one, through removeOverlappingPair.
+  void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
+
+ private:
+  std::vector<TriggerCandidate>& pairs_;
+};
+
+std::unique_ptr<btOverlappingPairCallback> PhysicsWorld::MakeTriggerPairTracker() {
+  return std::make_unique<TriggerPairTracker>(triggerCandidates_);
+}
 
 // Trigger pairs are tested after the step, never by the dispatcher.
 void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
@@ -95,8 +133,9 @@ bool PhysicsWorld::Stationary(const btCollisionObject* object) const {
   const int slot = object->getUserIndex();
   switch (object->getUserIndex2()) {
     case kBody: {
+      // Only code moves a kinematic body; Bullet moves a dynamic one in the steps it keeps it awake.
       const BodySlot& b = bodies_[slot];
-      return b.sleptBefore && b.movedStep != stepCounter_ && b.body->getActivationState() == ISLAND_SLEEPING;
+      return b.movedStep != stepCounter_ && b.activeStep != stepCounter_;
     }
     case kCollider: return colliders_[slot].movedStep != stepCounter_;
     default: return false;
@@ -113,6 +152,22 @@ void PhysicsWorld::CarryOver(int trigger, const btCollisionObject* object) {
   }
 }
 
+bool PhysicsWorld::TrackerMatchesPairCache() const {
+  const btBroadphasePairArray& pairs = broadphase_->getOverlappingPairCache()->getOverlappingPairArray();
+  size_t withTrigger = 0;
+  for (int i = 0; i < pairs.size(); ++i) {
+    const auto* a = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+    if (a->hasContactResponse() && b->hasContactResponse()) continue;
+    ++withTrigger;
+    const bool tracked = std::any_of(triggerCandidates_.begin(), triggerCandidates_.end(), [&](const TriggerCandidate& p) {
+      return (p.a == a && p.b == b) || (p.a == b && p.b == a);
+    });
+    if (!tracked) return false;
+  }
+  return withTrigger == triggerCandidates_.size();
+}
+
 void PhysicsWorld::CollectTriggerEvents() {
   triggerScratch_.clear();
   previousByTrigger_.clear();
@@ -121,11 +176,10 @@ void PhysicsWorld::CollectTriggerEvents() {
     previousByTrigger_.emplace_back(p.other, p.trigger);
   }
   std::sort(previousByTrigger_.begin(), previousByTrigger_.end());
-  btBroadphasePairArray& pairs = broadphase_->getOverlappingPairCache()->getOverlappingPairArray();
-  for (int i = 0; i < pairs.size(); ++i) {
-    auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
-    auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
-    if (a->hasContactResponse() && b->hasContactResponse()) continue;
+  assert(TrackerMatchesPairCache());
+  for (const TriggerCandidate& candidate : triggerCandidates_) {
+    btCollisionObject* a = candidate.a;
+    btCollisionObject* b = candidate.b;
     int trigger = TriggerOf(a);
     btCollisionObject* other = b;
     if (trigger < 0 || !TriggerMayPair(trigger, b)) {
