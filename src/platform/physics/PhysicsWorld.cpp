@@ -142,7 +142,10 @@ void PhysicsWorld::Step(float dt) {
   stepping_ = true;
   Flush();
 
-  if (dt > 0.f) world_->stepSimulation(dt, 0, dt);
+  if (dt > 0.f) {
+    world_->stepSimulation(dt, 0, dt);
+    SettleKinematicBodies(dt);
+  }
   WriteBack();
   // Triggers riding bodies follow them; no second box update for the bodies: the step's own boxes
   // already span each moving body from its old pose to its predicted one, so the pair cache holds

@@ -71,6 +71,7 @@ class PhysicsWorld {
   void RemoveBody(Rigidbody& body);
   void BodySettingsChanged(Rigidbody& body);
   btRigidBody* BulletBody(const Rigidbody& body) const;
+  void WakeUp(const Rigidbody& body);
   Rigidbody* AttachedBody(const Collider& collider) const;
   void RequestMove(Rigidbody& body, const Vector3* position, const Quaternion* rotation);
   void AddJoint(CharacterJoint& joint);
@@ -156,6 +157,7 @@ class PhysicsWorld {
     bool inWorld = false;  // added to the Bullet world (at its first build)
     bool changed = false;  // its Transform chain or layer changed since the last sync
     bool queued = false;   // in the sync queue
+    bool awakeListed = false;  // in awakeKinematic_
     Vector3 preStepVelocity{0.f};  // of a dynamic body
 
     std::unique_ptr<btCompoundShape> compound;
@@ -237,6 +239,9 @@ class PhysicsWorld {
     syncQueue_.push_back(body);
   }
   void SyncBodies();
+  void Wake(BodySlot& slot);
+  void ListIfAwakeKinematic(BodySlot& slot);
+  void SettleKinematicBodies(float dt);
   void SyncBody(int body);
   void CheckBodyColliders(int body);
   void SyncOwnObjects(bool triggersOnly);
@@ -300,6 +305,7 @@ class PhysicsWorld {
   int colliderCount_ = 0, bodyCount_ = 0;
   std::vector<int> pending_;
   std::vector<int> dirtyBodies_;
+  std::vector<int> awakeKinematic_;  // kinematic bodies that may be awake
   std::vector<int> syncQueue_, syncing_;  // bodies the next sync looks at: changed, moved or watched
   std::vector<int> triggers_;     // collider slots of triggers with their own object
   std::vector<int> ownObjects_;   // collider slots with their own object (static colliders, triggers)

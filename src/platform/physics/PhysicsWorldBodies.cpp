@@ -141,7 +141,49 @@ void PhysicsWorld::AddBodyToWorld(BodySlot& s) {
   s.inWorld = true;
   s.movedStep = ChangeStep();
   s.layer = s.component->gameObject().Layer();
+  // Bullet puts a body with the static flag (every kinematic one) to sleep as it joins; it keeps the
+  // state it had instead.
+  const int state = s.body->getActivationState();
   world_->addRigidBody(s.body, Group(s.layer), static_cast<int>(runtime().physicsSettings().CollisionMask(s.layer)));
+  s.body->forceActivationState(state);
+  ListIfAwakeKinematic(s);
+}
+
+void PhysicsWorld::Wake(BodySlot& s) {
+  s.body->activate(true);
+  ListIfAwakeKinematic(s);
+}
+
+// A kinematic body carries the static flag, which keeps it out of Bullet's list of moving bodies:
+// the step's passes over that list (gravity, integration, sleep) never visit the thousands of
+// fragments a level holds. Bullet still saves its motion each step while it is awake; the world
+// applies Bullet's sleep rule to the ones awake itself.
+void PhysicsWorld::ListIfAwakeKinematic(BodySlot& s) {
+  const int slot = static_cast<int>(&s - bodies_.data());
+  if (s.awakeListed || dynamic_[static_cast<size_t>(slot)] || !s.body->isActive()) return;
+  s.awakeListed = true;
+  awakeKinematic_.push_back(slot);
+}
+
+void PhysicsWorld::SettleKinematicBodies(float dt) {
+  size_t kept = 0;
+  for (const int slot : awakeKinematic_) {
+    BodySlot& s = bodies_[slot];
+    if (dynamic_[static_cast<size_t>(slot)]) {
+      s.awakeListed = false;
+      continue;
+    }
+    btRigidBody* b = s.body;
+    b->updateDeactivation(dt);
+    if (b->wantsSleeping()) b->setActivationState(ISLAND_SLEEPING);
+    else if (b->getActivationState() != DISABLE_DEACTIVATION) b->setActivationState(ACTIVE_TAG);
+    if (!b->isActive()) {
+      s.awakeListed = false;
+      continue;
+    }
+    awakeKinematic_[kept++] = slot;
+  }
+  awakeKinematic_.resize(kept);
 }
 
 void PhysicsWorld::ApplySettings(BodySlot& s, bool inWorld) {
@@ -154,8 +196,8 @@ void PhysicsWorld::ApplySettings(BodySlot& s, bool inWorld) {
   int flags = b->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
   if (rb.isKinematic_) {
     b->setMassProps(0.f, inertia);
-    // Not CF_STATIC_OBJECT, which setMassProps sets: Bullet then saves the kinematic motion each step.
-    flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    // Static as well (see ListIfAwakeKinematic).
+    flags |= btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT;
   } else {
     const float mass = std::max(rb.mass_, 1e-7f);
     btCollisionShape* shape = b->getCollisionShape();
@@ -194,7 +236,7 @@ void PhysicsWorld::ApplySettings(BodySlot& s, bool inWorld) {
   }
   if (inWorld) {
     AddBodyToWorld(s);
-    b->activate(true);
+    Wake(s);
   }
 }
 
@@ -349,7 +391,7 @@ void PhysicsWorld::RebuildBody(int slot) {
     s.body->forceActivationState(ISLAND_SLEEPING);
   } else {
     // What it touches may have changed with its shape.
-    s.body->activate(true);
+    Wake(s);
   }
   s.built = true;
   previous.reset();

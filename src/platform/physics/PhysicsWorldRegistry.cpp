@@ -173,6 +173,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
   rb.sleeping_ = s.body->getActivationState() == ISLAND_SLEEPING;
   DropJointsOf(slot);
   RemoveBodyFromWorld(s);
+  if (s.awakeListed) awakeKinematic_.erase(std::find(awakeKinematic_.begin(), awakeKinematic_.end(), slot));
   for (int c : s.colliders) {
     ColliderSlot& cs = colliders_[c];
     cs.body = -1;
@@ -198,6 +199,10 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody& rb) {
 
 btRigidBody* PhysicsWorld::BulletBody(const Rigidbody& rb) const {
   return rb.world_ == this && rb.slot_ >= 0 ? bodies_[rb.slot_].body : nullptr;
+}
+
+void PhysicsWorld::WakeUp(const Rigidbody& rb) {
+  if (rb.world_ == this && rb.slot_ >= 0) Wake(bodies_[rb.slot_]);
 }
 
 Rigidbody* PhysicsWorld::AttachedBody(const Collider& collider) const {

@@ -107,7 +107,7 @@ void PhysicsWorld::SyncBody(int i) {
     const btTransform target = btTransform(ToBt(rotation), ToBt(position)) * s.comOffset;
     s.body->setWorldTransform(target);
     if (!rb.isKinematic_) s.body->setInterpolationWorldTransform(target);
-    s.body->activate(true);
+    Wake(s);
     s.movedStep = ChangeStep();
     s.synced = WorldPose(rb.transform(), &s.depth);
   }
@@ -135,7 +135,7 @@ void PhysicsWorld::SyncBody(int i) {
       const btTransform target = btTransform(ToBt(pose.rotation), ToBt(pose.position)) * s.comOffset;
       s.body->setWorldTransform(target);
       s.body->setInterpolationWorldTransform(target);
-      s.body->activate(true);
+      Wake(s);
       s.movedStep = ChangeStep();
       world_->updateSingleAabb(s.body);
       s.synced = pose;

@@ -221,8 +221,8 @@ void Rigidbody::Sleep() {
 }
 
 void Rigidbody::WakeUp() {
-  if (btRigidBody* body = BodyOf(world_, *this)) {
-    body->activate(true);
+  if (BodyOf(world_, *this)) {
+    world_->WakeUp(*this);
     return;
   }
   sleeping_ = false;
