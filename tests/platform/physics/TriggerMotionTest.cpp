@@ -145,5 +145,68 @@ TEST_F(TriggerMotionTest, NewKinematicBodySleepsUntilMovedAndCarriesWhatRestsOnI
   EXPECT_NEAR(crate.transform().Position().y, 2.4f, 0.05f);  // rode the platform down
 }
 
+// Once still again a kinematic body falls asleep as Bullet's rule has it (two seconds without
+// motion), and what rests on it two seconds later (an awake kinematic body keeps its load awake);
+// woken by code it does the same.
+TEST_F(TriggerMotionTest, AMovedKinematicBodySleepsAgainOnceStillAndSoDoesItsLoad) {
+  GameObject& platform = Box(runtime, "Platform", {0, 2, 0}, {4, 1, 4});
+  Rigidbody& platformBody = Body(platform, true);
+  GameObject& crate = RestingCrate({0, 3, 0});
+  Rigidbody& crateBody = *crate.GetComponent<Rigidbody>();
+  auto expectBothFallAsleep = [&] {
+    int platformAt = -1, crateAt = -1;
+    for (int i = 1; i <= 400 && crateAt < 0; ++i) {
+      runtime.Step(0.02f);
+      if (platformAt < 0 && platformBody.IsSleeping()) platformAt = i;
+      if (crateAt < 0 && crateBody.IsSleeping()) crateAt = i;
+    }
+    EXPECT_GE(platformAt, 95);  // not before two seconds still
+    EXPECT_LE(platformAt, 130);
+    EXPECT_GE(crateAt, platformAt + 95);
+    EXPECT_LE(crateAt, platformAt + 130);
+  };
+
+  platformBody.MovePosition({0, 1.99f, 0});
+  runtime.Step(0.02f);
+  EXPECT_FALSE(platformBody.IsSleeping());
+  EXPECT_FALSE(crateBody.IsSleeping());
+  expectBothFallAsleep();
+  EXPECT_NEAR(crate.transform().Position().y, 2.99f, 0.02f);
+
+  platformBody.WakeUp();
+  EXPECT_FALSE(platformBody.IsSleeping());
+  runtime.Step(0.02f);
+  EXPECT_FALSE(crateBody.IsSleeping());
+  expectBothFallAsleep();
+}
+
+// A kinematic body moved with MovePosition pushes what is in its way.
+TEST_F(TriggerMotionTest, AKinematicBodyMovedAlongItsWayPushesACrate) {
+  GameObject& pusher = Box(runtime, "Pusher", {-3, 0.5f, 0}, {1, 1, 1});
+  Rigidbody& pusherBody = Body(pusher, true);
+  GameObject& crate = RestingCrate({0, 0.5f, 0});
+  for (int i = 1; i <= 100; ++i) {
+    pusherBody.MovePosition({-3.f + 0.05f * static_cast<float>(i), 0.5f, 0});
+    runtime.Step(0.02f);
+  }
+  // The pusher's front ends at x = 2.5; the crate was shoved ahead of it.
+  EXPECT_GT(crate.transform().Position().x, 2.7f);
+}
+
+// The trigger tests visit the pairs the broadphase tracks for triggers; a collider destroyed inside a
+// trigger, and one made in its place (in memory the other left), are told apart.
+TEST_F(TriggerMotionTest, AColliderMadeWhereADestroyedOneWasEntersAsANewOne) {
+  Zone({0, 1, 0});
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    ContactRecorder::Journal().clear();
+    GameObject& crate = RestingCrate({0, 0.5f, 0});
+    EXPECT_EQ(journal(), (Entries{"Zone.Enter:Crate", "Crate.Enter:Zone"}));
+    runtime.Destroy(crate);
+    runtime.StepFrames(2);
+    EXPECT_EQ(ContactRecorder::Count("Zone.Exit:Crate"), 1);
+  }
+}
+
 }  // namespace
 }  // namespace engine
