@@ -3,9 +3,11 @@
 // sphere of radius 8, a sight ray every 0.1 s towards the player while it is inside), a player
 // circling at 10 units/s, 500 debris cubes dropped on the roofs; 50 Hz, 60 warm-up frames, then 600.
 // Each variant runs ours and bare interleaved, three rounds, and reports per-frame medians and means
-// of the steady frames, the first 120 frames apart (the load stutter), and heap allocations per
-// steady frame counted through a replaced operator new and Bullet's allocator hook. "ours_physics"
-// is our frame without the runtime's update passes (scripts called directly, then the physics step).
+// of the steady frames, the first 120 frames apart (the load stutter), heap allocations per steady
+// frame and the last frame that allocated at all. Allocations are counted through a replaced operator
+// new and Bullet's allocator hook: for ours the engine's own, which recycles Bullet's small blocks;
+// for bare a counting one. "ours_physics" is our frame without the runtime's update passes (scripts
+// called directly, then the physics step).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -21,6 +23,7 @@
 
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
+#include "platform/physics/BulletMemory.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
@@ -31,10 +34,12 @@
 #include "support/Allocations.h"
 
 namespace {
-// The allocations Bullet makes through its allocator hook, which bypasses operator new.
+// The allocations bare Bullet makes through its allocator hook, which bypasses operator new.
 std::atomic<long long> bulletAllocations{0};
+// The heap allocations Bullet makes: bare Bullet's, and the engine's hook's.
+long long BulletAllocations() { return bulletAllocations.load() + engine::BulletHeapAllocations(); }
 // Every heap allocation: operator new's and Bullet's.
-long long Allocations() { return bench::Allocations() + bulletAllocations.load(); }
+long long Allocations() { return bench::Allocations() + BulletAllocations(); }
 }  // namespace
 
 using namespace engine;
@@ -392,6 +397,7 @@ struct Run {
   std::vector<double> ms;  // every frame, warm-up included
   long long steadyAllocations = 0, steadyBulletAllocations = 0;
   int maxFrameAllocations = 0;
+  int lastAllocatingFrame = -1;  // warm-up included
   double debrisHeight = 0;
   int debrisAsleep = 0;
   Tally tally;
@@ -401,18 +407,22 @@ template <class Scene>
 Run Measure(Variant variant, bool physicsOnly = false) {
   Run run;
   oursTally = {};
+  // Each side's Bullet objects are all gone before the other side's hook takes over.
+  if constexpr (std::is_same_v<Scene, BareScene>) btAlignedAllocSetCustom(CountedAlloc, CountedFree);
+  else engine::UseBulletMemory();
   Scene scene(variant);
   if constexpr (std::is_same_v<Scene, OursScene>) scene.physicsOnly = physicsOnly;
   for (int f = 0; f < kWarmup + kFrames; ++f) {
-    const long long before = Allocations(), bulletBefore = bulletAllocations.load();
+    const long long before = Allocations(), bulletBefore = BulletAllocations();
     const auto t0 = std::chrono::steady_clock::now();
     scene.Frame();
     const auto t1 = std::chrono::steady_clock::now();
     const long long made = Allocations() - before;
     run.ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    if (made > 0) run.lastAllocatingFrame = f;
     if (f >= kWarmup) {
       run.steadyAllocations += made;
-      run.steadyBulletAllocations += bulletAllocations.load() - bulletBefore;
+      run.steadyBulletAllocations += BulletAllocations() - bulletBefore;
       run.maxFrameAllocations = std::max(run.maxFrameAllocations, static_cast<int>(made));
     }
   }
@@ -437,7 +447,6 @@ std::vector<double> Slice(const std::vector<double>& v, int from, int to) {
 }
 
 void BM_Stress(benchmark::State& state, Variant variant) {
-  btAlignedAllocSetCustom(CountedAlloc, CountedFree);
   std::vector<double> oursSteady, bareSteady, oursFirst, bareFirst, physicsSteady;
   Run ours, bare;
   for (auto _ : state) {
@@ -473,7 +482,9 @@ void BM_Stress(benchmark::State& state, Variant variant) {
   state.counters["ours_allocs/frame"] = static_cast<double>(ours.steadyAllocations) / kFrames;
   state.counters["ours_allocs_max"] = ours.maxFrameAllocations;
   state.counters["ours_allocs_in_bullet/frame"] = static_cast<double>(ours.steadyBulletAllocations) / kFrames;
+  state.counters["ours_last_allocating_frame"] = ours.lastAllocatingFrame;
   state.counters["bare_allocs/frame"] = static_cast<double>(bare.steadyAllocations) / kFrames;
+  state.counters["bare_last_allocating_frame"] = bare.lastAllocatingFrame;
   state.counters["ours_rays"] = static_cast<double>(ours.tally.rays);
   state.counters["bare_rays"] = static_cast<double>(bare.tally.rays);
   state.counters["ours_shots"] = static_cast<double>(ours.tally.shots);

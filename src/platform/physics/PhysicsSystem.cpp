@@ -4,6 +4,7 @@
 
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
+#include "platform/physics/BulletMemory.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -15,6 +16,7 @@
 namespace engine {
 
 PhysicsSystem::PhysicsSystem(Runtime& runtime) : runtime_(runtime) {
+  UseBulletMemory();
   runtime.scenes().AddSceneUnloadedListener([this](Scene& scene) { ForgetScene(scene); });
 }
 
