@@ -69,6 +69,27 @@ TEST_F(PhysicsSceneTest, ObjectMovedIntoTheSimulationSceneLeavesTheDefaultWorld)
   EXPECT_EQ(ContactRecorder::Count("Ball.Collision:Wall(Clone)") + ContactRecorder::Count("Ball.Collision:Wall"), 1);
 }
 
+// Put under an object of the simulation scene, a body and a static collider go to that scene's world.
+TEST_F(PhysicsSceneTest, ObjectsReparentedIntoTheSimulationSceneChangeWorlds) {
+  Scene& simulation = runtime.scenes().CreateScene("Simulation", LocalPhysicsMode::Physics3D);
+  PhysicsScene world = runtime.physics().SceneWorld(simulation);
+  GameObject& holder = runtime.CreateGameObject("Holder", &simulation);
+  GameObject& ball = Ball(runtime, "Ball", {0, 5, 0}, 0.5f);
+  Body(ball).SetUseGravity(false);
+  GameObject& wall = Box(runtime, "Wall", {10, 5, 0}, {1, 1, 1});
+  runtime.Step();
+  ASSERT_EQ(runtime.physics().OverlapSphere({0, 5, 0}, 0.1f).size(), 1u);
+
+  ball.transform().SetParent(&holder.transform());
+  wall.transform().SetParent(&holder.transform());
+  EXPECT_EQ(&ball.scene(), &simulation);
+  runtime.Step();
+  for (const Vector3& at : {Vector3{0, 5, 0}, Vector3{10, 5, 0}}) {
+    EXPECT_TRUE(runtime.physics().OverlapSphere(at, 0.1f).empty());
+    EXPECT_EQ(world.OverlapSphere(at, 0.1f).size(), 1u);
+  }
+}
+
 TEST_F(PhysicsSceneTest, SimulateOnTheDefaultWorldIsRefused) {
   GameObject& ball = Ball(runtime, "Ball", {0, 0, 0}, 0.25f);
   Body(ball);
