@@ -29,9 +29,7 @@ bool CameraManager::IsInView(const engine::Vector3& worldPosition) const {
 bool CameraManager::HasEnemyInCamera() const {
   const GameManager* manager = GameManager::instance.Get();
   if (!manager) return false;
-  for (const Enemy* enemy : manager->AllEnemys())
-    if (IsInView(enemy->transform().Position())) return true;
-  return false;
+  return manager->AnyEnemy([this](Enemy& enemy) { return IsInView(enemy.transform().Position()); });
 }
 
 bool CameraManager::HasPortalInCamera() const {

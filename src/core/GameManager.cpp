@@ -116,28 +116,55 @@ void GameManager::SetPortalEnabled(bool value) {
   if (engine::GameObject* portal = portalObject.Get()) portal->SetActive(value);
 }
 
-std::vector<Enemy*> GameManager::AllEnemys() const {
-  std::vector<Enemy*> living;
+bool GameManager::AnyEnemy(const std::function<bool(Enemy&)>& f) const {
   const EnemyArea* area = enemyArea.Get();
-  if (!area) return living;
+  if (!area) return false;
   const engine::GameObject& container = area->gameObject();
   for (size_t i = 0; i < container.ChildCount(); ++i) {
     // A child without an Enemy is not an enemy: skipped.
     Enemy* enemy = container.Child(i).GetComponent<Enemy>();
-    if (enemy && enemy->HP() > 0) living.push_back(enemy);
+    if (enemy && enemy->HP() > 0 && f(*enemy)) return true;
   }
+  return false;
+}
+
+std::vector<Enemy*> GameManager::AllEnemys() const {
+  std::vector<Enemy*> living;
+  AnyEnemy([&](Enemy& e) {
+    living.push_back(&e);
+    return false;
+  });
   return living;
+}
+
+int GameManager::LivingEnemyCount() const {
+  int count = 0;
+  AnyEnemy([&](Enemy&) {
+    ++count;
+    return false;
+  });
+  return count;
 }
 
 Enemy* GameManager::NearestEnemy() const {
   const Player* soldier = player.Get();
   if (!soldier) return nullptr;
-  const engine::Vector3 from = soldier->transform().Position();
-  const std::vector<Enemy*> living = AllEnemys();
-  auto distance = [&](const Enemy* e) { return glm::length(e->transform().Position() - from); };
-  auto nearest = std::min_element(living.begin(), living.end(),
-                                  [&](const Enemy* a, const Enemy* b) { return distance(a) < distance(b); });
-  return nearest == living.end() ? nullptr : *nearest;
+  // One capture, so the callable fits the std::function without a heap block.
+  struct Search {
+    engine::Vector3 from;
+    Enemy* nearest = nullptr;
+    float best = 0.f;
+  } search{soldier->transform().Position()};
+  // The first of equally near ones, as a minimum over the list would give.
+  AnyEnemy([&search](Enemy& e) {
+    const float d = glm::length(e.transform().Position() - search.from);
+    if (!search.nearest || d < search.best) {
+      search.nearest = &e;
+      search.best = d;
+    }
+    return false;
+  });
+  return search.nearest;
 }
 
 int GameManager::CurrentLevelIndex() const {

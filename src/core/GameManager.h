@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/object/Component.h"
@@ -58,6 +59,10 @@ class GameManager : public engine::Component {
 
   // The enemy area's direct children whose Enemy has hp above 0, in child order.
   std::vector<Enemy*> AllEnemys() const;
+  // The same enemies one by one, without making a list (the per-frame callers): f for each until it
+  // returns true; whether one did.
+  bool AnyEnemy(const std::function<bool(Enemy&)>& f) const;
+  int LivingEnemyCount() const;
   // The living enemy nearest to the soldier (object positions), or null.
   Enemy* NearestEnemy() const;
   // Index in GlobalData::levelDatas of the first level named like the active scene; 0 for none.

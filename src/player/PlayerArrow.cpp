@@ -22,7 +22,7 @@ void PlayerArrow::Update() {
     const engine::Vector3 p = soldier->transform().Position();
     transform().SetPosition({p.x, HEIGHT, p.z});
   }
-  const bool enemiesLeft = !manager->AllEnemys().empty();
+  const bool enemiesLeft = manager->AnyEnemy([](Enemy&) { return true; });
   const CameraManager* camera = CameraManager::instance.Get();
   const bool hidden = camera && (camera->HasEnemyInCamera() || (!enemiesLeft && camera->HasPortalInCamera()));
   if (engine::SpriteRenderer* sprite = spriteRenderer.Get()) {

@@ -52,7 +52,7 @@ namespace {
 
 int LivingEnemies() {
   const GameManager* manager = GameManager::instance.Get();
-  return manager ? static_cast<int>(manager->AllEnemys().size()) : 0;
+  return manager ? manager->LivingEnemyCount() : 0;
 }
 
 }  // namespace
