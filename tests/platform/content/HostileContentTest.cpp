@@ -75,10 +75,14 @@ std::string All(const std::vector<ContentError>& errors) {
   return text.empty() ? "no errors" : text;
 }
 
+// Built front and back in one pass: the table below is made when every test process starts, and
+// wrapping the object 10,000 times over copied most of a gigabyte each time.
 std::string Nested(int depth) {
-  std::string object = "{\"name\": \"leaf\"}";
-  for (int i = 0; i < depth; ++i) object = "{\"children\": [" + object + "]}";
-  return "{\"objects\": [" + object + "]}";
+  std::string text = "{\"objects\": [";
+  for (int i = 0; i < depth; ++i) text += "{\"children\": [";
+  text += "{\"name\": \"leaf\"}";
+  for (int i = 0; i < depth; ++i) text += "]}";
+  return text + "]}";
 }
 
 // One bad document per row, in the file it names; the error must sit at the pointer given.
