@@ -65,6 +65,8 @@ int RunCommandLine(int argc, char** argv) {
   playCommand->add_option("--width", play.width, "window width in pixels")->capture_default_str();
   playCommand->add_option("--height", play.height, "window height in pixels")->capture_default_str();
   playCommand->add_option("--seed", play.seed, "random seed")->capture_default_str();
+  playCommand->add_option("--safe-area", play.safeArea,
+                          "fit the UI to a phone's safe area: iPhoneX, iPhoneXsMax, Pixel3XL_LSL or Pixel3XL_LSR");
 
   try {
     cli.parse(argc, argv);

@@ -19,6 +19,7 @@
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneManager.h"
+#include "ui/UISafeArea.h"
 
 namespace app {
 
@@ -41,6 +42,24 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     report.Error("--frames must not be negative");
     return 2;
   }
+  const auto device = options.safeArea.empty() ? game::UISafeArea::SimDevice::None
+                                                : game::UISafeArea::SimDeviceFromName(options.safeArea);
+  if (!device) {
+    report.Error(fmt::format("--safe-area: no phone layout \"{}\" (iPhoneX, iPhoneXsMax, Pixel3XL_LSL, Pixel3XL_LSR)",
+                             options.safeArea));
+    return 2;
+  }
+  // The simulation is process-wide; it ends with the run.
+  struct SafeAreaSimulation {
+    explicit SafeAreaSimulation(game::UISafeArea::SimDevice d) {
+      game::UISafeArea::Sim = d;
+      game::UISafeArea::EnableAuthoring(d != game::UISafeArea::SimDevice::None);
+    }
+    ~SafeAreaSimulation() {
+      game::UISafeArea::Sim = game::UISafeArea::SimDevice::None;
+      game::UISafeArea::EnableAuthoring(false);
+    }
+  } simulation(*device);
 
   engine::RuntimeOptions runtimeOptions;
   runtimeOptions.contentDir = options.content;

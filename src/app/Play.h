@@ -13,6 +13,7 @@ struct PlayOptions {
   std::string scene;       // empty: the build's first scene
   std::string screenshot;  // a PNG of the last frame, rendered off screen
   std::string font;        // empty: the shipped DejaVu Sans
+  std::string safeArea;    // a phone layout whose safe area the UI is fitted to, for development
   long long frames = 0;    // 0: until the window closes (1 with a screenshot)
   int width = 540;
   int height = 960;

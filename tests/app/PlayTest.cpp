@@ -16,6 +16,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/SceneManager.h"
+#include "ui/UISafeArea.h"
 
 namespace app {
 namespace {
@@ -209,4 +210,28 @@ TEST_F(PlayTest, AFightUnderTheAutopilotShowsTheSoldierAndTheHealthBarsOfItsDama
 }
 
 }  // namespace
+// --safe-area fits the UI to a simulated phone for the run, refuses an unknown layout, and leaves
+// no simulation behind for the rest of the process.
+TEST_F(PlayTest, SafeAreaFlagFitsTheMenuToASimulatedPhoneForTheRun) {
+  options.content = GRENADIER_CONTENT_DIR;
+  options.dataDir = dir.File("safe-area-data");
+  options.frames = 3;
+  auto shoot = [&](const std::string& device, const std::string& file) {
+    options.safeArea = device;
+    options.screenshot = dir.File(file);
+    const render_test::DriverLeaksIgnored driver;
+    return RunPlay(options, out, err);
+  };
+  ASSERT_EQ(shoot("", "plain.png"), 0) << err.str();
+  ASSERT_EQ(shoot("iPhoneX", "notch.png"), 0) << err.str();
+  EXPECT_FALSE(game::UISafeArea::AuthoringEnabled());
+  EXPECT_EQ(game::UISafeArea::Sim, game::UISafeArea::SimDevice::None);
+  EXPECT_NE(ReadPng(dir.File("plain.png")).rgba, ReadPng(dir.File("notch.png")).rgba)
+      << "the menu did not move into the simulated safe area";
+
+  EXPECT_EQ(shoot("Phone9000", "unknown.png"), 2);
+  EXPECT_NE(err.str().find("no phone layout \"Phone9000\""), std::string::npos) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(dir.File("unknown.png")));
+}
+
 }  // namespace app
