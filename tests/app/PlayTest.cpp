@@ -186,7 +186,8 @@ TEST_F(PlayTest, AFightUnderTheAutopilotShowsTheSoldierAndTheHealthBarsOfItsDama
   for (const engine::GameObject* root : runtime.scenes().GetActiveScene().GetRootGameObjects())
     if (root->Name() == "Soldier") soldier = root;
   ASSERT_NE(soldier, nullptr);
-  const engine::GameObject* body = FindNamed(*soldier, "Spine Mesh");
+  // The hips, not the chest: the bomb held at the chest hides it from a camera this close.
+  const engine::GameObject* body = FindNamed(*soldier, "Hips Mesh");
   ASSERT_NE(body, nullptr);
   const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(body->transform().Position());
   const engine::Color seen = png.At(at.x, at.y);
