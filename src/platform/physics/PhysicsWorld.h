@@ -98,9 +98,7 @@ class PhysicsWorld {
 
   // A body's or collider's Transform (or one above it, or its layer) changed: the next sync reads it.
   void NoteBodyChanged(int slot) {
-    if (slot < 0 || static_cast<size_t>(slot) >= bodies_.size()) return;
-    bodies_[slot].changed = true;
-    QueueSync(slot);
+    if (slot >= 0 && static_cast<size_t>(slot) < bodies_.size()) QueueSync(slot);
   }
   void NoteColliderChanged(int slot) {
     if (slot >= 0 && static_cast<size_t>(slot) < colliders_.size()) colliders_[slot].changed = true;
@@ -155,8 +153,7 @@ class PhysicsWorld {
     bool built = false;   // its shape was built once
     bool nested = false;  // under another body: written back after it
     bool inWorld = false;  // added to the Bullet world (at its first build)
-    bool changed = false;  // its Transform chain or layer changed since the last sync
-    bool queued = false;   // in the sync queue
+    bool queued = false;   // in the sync queue: its Transform chain or layer changed, or a move is asked
     bool awakeListed = false;  // in awakeKinematic_
     Vector3 preStepVelocity{0.f};  // of a dynamic body
 

@@ -85,12 +85,10 @@ void PhysicsWorld::SyncBodies() {
 
 void PhysicsWorld::SyncBody(int i) {
   BodySlot& s = bodies_[i];
-  s.changed = false;
   Rigidbody& rb = *s.component;
   GameObject& object = rb.gameObject();
   if (!InThisWorld(object.scene())) {
-    s.changed = true;  // looked at again until it has moved to its scene's world
-    QueueSync(i);
+    QueueSync(i);  // looked at again until it has moved to its scene's world
     migrating_.emplace_back(object);
     return;
   }
