@@ -9,7 +9,6 @@ GRENADIER_REFLECT(Component) {}
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
 
 Runtime& Component::runtime() const { return gameObject_->runtime(); }
 

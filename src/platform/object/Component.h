@@ -25,7 +25,7 @@ class Component : public Object {
   ~Component() override;
 
   GameObject& gameObject() const { return *gameObject_; }
-  Transform& transform() const;
+  inline Transform& transform() const;  // defined with GameObject
   Runtime& runtime() const;
 
   bool Enabled() const { return enabled_; }

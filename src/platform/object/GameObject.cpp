@@ -12,8 +12,10 @@ GRENADIER_REFLECT(GameObject) {}
 
 GameObject::GameObject(std::string name) {
   SetName(std::move(name));
-  components_.push_back(std::make_unique<Transform>());
-  components_[0]->gameObject_ = this;
+  auto transform = std::make_unique<Transform>();
+  transform_ = transform.get();
+  transform_->gameObject_ = this;
+  components_.push_back(std::move(transform));
 }
 
 GameObject::~GameObject() {
@@ -38,7 +40,6 @@ void GameObject::SetLayer(int layer) {
   transform().NoteChange();
 }
 
-Transform& GameObject::transform() const { return static_cast<Transform&>(*components_[0]); }
 
 bool GameObject::IsDormant() const { return !scene_ || scene_->IsDormant(); }
 
@@ -56,6 +57,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
   if (auto* newTransform = dynamic_cast<Transform*>(&added)) {
     newTransform->CopyPoseFrom(transform());
     std::unique_ptr<Component> replaced = std::exchange(components_[0], std::move(component));
+    transform_ = newTransform;
     // The old Transform leaves like any destroyed component; it is held here until its hooks are done.
     if (replaced->awake_) runtime().DestroyDetached(*replaced);
   } else {

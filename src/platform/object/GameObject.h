@@ -26,7 +26,7 @@ class GameObject final : public Object {
 
   Scene& scene() const { return *scene_; }
   Runtime& runtime() const;
-  Transform& transform() const;
+  Transform& transform() const { return *transform_; }
 
   int Layer() const { return layer_; }
   void SetLayer(int layer);
@@ -139,6 +139,7 @@ class GameObject final : public Object {
   GameObject* parent_ = nullptr;
   ChildList children_;
   std::vector<std::unique_ptr<Component>> components_;  // components_[0] is the Transform
+  Transform* transform_ = nullptr;                       // components_[0], typed: read on every pose query
   int layer_ = 0;
   size_t siblingSlot_ = SIZE_MAX;  // its place in its parent's (or scene's) ChildList
   bool activeSelf_ = true;
@@ -150,6 +151,7 @@ class GameObject final : public Object {
 }  // namespace engine
 
 namespace engine {
+inline Transform& Component::transform() const { return gameObject_->transform(); }
 template <class T>
 T* Component::GetComponent() const {
   return gameObject_->GetComponent<T>();

@@ -12,12 +12,6 @@ std::string ContentError::ToString() const {
 
 void LoadContext::Error(const std::string& message) { errors_.push_back({file_, Pointer(), message}); }
 
-bool TypeInfo::IsA(const TypeInfo& other) const {
-  for (const TypeInfo* t = this; t; t = t->base_)
-    if (t == &other) return true;
-  return false;
-}
-
 std::vector<const FieldInfo*> TypeInfo::AllFields() const {
   std::vector<const TypeInfo*> chain;
   for (const TypeInfo* t = this; t; t = t->base_) chain.push_back(t);

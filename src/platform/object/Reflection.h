@@ -134,7 +134,12 @@ class TypeInfo {
 
   const std::string& Name() const { return name_; }
   const TypeInfo* Base() const { return base_; }
-  bool IsA(const TypeInfo& other) const;
+  // Inline: the physics and runtime passes ask it for every component they visit.
+  bool IsA(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t; t = t->base_)
+      if (t == &other) return true;
+    return false;
+  }
   bool IsStruct() const { return isStruct_; }
   bool CanCreate() const { return static_cast<bool>(create_); }
   std::unique_ptr<Object> Create() const { return create_ ? create_() : nullptr; }

@@ -117,11 +117,6 @@ void Transform::LookAt(const Vector3& target, const Vector3& up) {
   if (glm::length(direction) > math::Epsilon) SetRotation(math::LookRotation(direction, up));
 }
 
-Transform* Transform::Parent() const {
-  GameObject* parent = gameObject().Parent();
-  return parent ? &parent->transform() : nullptr;
-}
-
 size_t Transform::ChildCount() const { return gameObject().ChildCount(); }
 
 Transform& Transform::GetChild(size_t index) const { return gameObject().Child(index).transform(); }

@@ -59,7 +59,10 @@ class Transform : public Component {
   void Rotate(const Vector3& eulerDegrees, Space space = Space::Self);
   void LookAt(const Vector3& worldTarget, const Vector3& worldUp = math::Up);
 
-  Transform* Parent() const;
+  Transform* Parent() const {
+    GameObject* parent = gameObject().Parent();
+    return parent ? &parent->transform() : nullptr;
+  }
   // Moves this object under parent (null: to the root of the parent's, or its own, scene). With
   // worldPositionStays the world pose is kept, otherwise the local pose is.
   void SetParent(Transform* parent, bool worldPositionStays = true);

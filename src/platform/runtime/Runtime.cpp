@@ -160,18 +160,21 @@ void Runtime::RunFixedSteps() {
 }
 
 void Runtime::StartPass() {
-  std::vector<Ref<Component>> waiting;
+  // Inactive components wait here frame after frame: moved, not copied, through a reused buffer.
+  std::vector<Ref<Component>> waiting = std::move(startScratch_);
   waiting.swap(pendingStart_);
-  for (const Ref<Component>& ref : waiting) {
+  for (Ref<Component>& ref : waiting) {
     Component* c = ref.Get();
     if (!c || c->destroyed_ || c->started_) continue;
     if (!c->IsActiveAndEnabled()) {
-      pendingStart_.push_back(ref);
+      pendingStart_.push_back(std::move(ref));
       continue;
     }
     c->started_ = true;
     Call(*c, &Component::Start, "Start");
   }
+  waiting.clear();
+  startScratch_ = std::move(waiting);
 }
 
 void Runtime::UpdatePass(int list, void (Component::*hook)(), const char* name) {

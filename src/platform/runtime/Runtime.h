@@ -214,6 +214,7 @@ class Runtime {
   // null once retired, compacted at the end of the frame.
   std::vector<Component*> frameLists_[3];
   std::vector<Ref<Component>> pendingStart_;  // awake, not yet started
+  std::vector<Ref<Component>> startScratch_;  // StartPass's copy of pendingStart_
   bool frameListsHaveHoles_ = false;
   std::vector<PendingDestroy> destroyQueue_;
   double fixedAccumulator_ = 0.0;

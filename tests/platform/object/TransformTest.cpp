@@ -3,6 +3,7 @@
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/RectTransform.h"
 
 namespace engine {
 namespace {
@@ -71,6 +72,39 @@ TEST_F(TransformTest, HierarchyOrderFindAndCycles) {
   root.SetParent(&deep);  // would make a cycle: refused
   EXPECT_EQ(root.Parent(), nullptr);
   EXPECT_TRUE(deep.IsChildOf(root));
+}
+
+// The object keeps its Transform typed for fast reads; a replacement must take over every way in.
+TEST_F(TransformTest, ReplacementTransformIsWhatEveryReadReaches) {
+  Transform& parent = Make("P");
+  parent.SetPosition({3, 0, 0});
+  GameObject& middle = runtime.CreateGameObject("M");
+  middle.transform().SetParent(&parent, false);
+  middle.transform().SetLocalPosition({0, 1, 0});
+  middle.transform().SetLocalScale({2, 2, 2});
+  Transform& child = Make("C");
+  child.SetParent(&middle.transform(), false);
+  child.SetLocalPosition({0, 0, 1});
+  Transform& old = middle.transform();
+  const std::uint64_t oldStamp = old.ChangeStamp();
+
+  auto& rect = middle.AddComponent<RectTransform>();
+  EXPECT_NE(static_cast<Transform*>(&rect), &old);
+  EXPECT_EQ(&middle.transform(), &rect);
+  EXPECT_EQ(&rect.transform(), &rect);
+  EXPECT_EQ(child.Parent(), &rect);
+  EXPECT_EQ(rect.Parent(), &parent);
+  EXPECT_GT(rect.ChangeStamp(), oldStamp);
+  ExpectNear(rect.LocalScale(), {2, 2, 2});
+  ExpectNear(child.Position(), {3, 1, 2});
+
+  // Poses read through the replacement follow it, not the Transform it replaced.
+  rect.SetLocalPosition({0, 5, 0});
+  ExpectNear(child.Position(), {3, 5, 2});
+  child.SetParent(nullptr, true);
+  EXPECT_EQ(child.Parent(), nullptr);
+  ExpectNear(child.Position(), {3, 5, 2});
+  EXPECT_EQ(rect.ChildCount(), 0u);
 }
 
 }  // namespace
