@@ -85,6 +85,7 @@ class Transform : public Component {
   // each once, in no particular order: what mirrors the tree each step (the physics worlds) visits
   // these and their subtrees instead of every object.
   static const std::vector<Transform*>& Changed() { return changed_; }
+  bool InChangedList() const { return changedSlot_ >= 0; }
   static void ClearChanged();
 
   ~Transform() override;

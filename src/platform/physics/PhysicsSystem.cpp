@@ -144,6 +144,10 @@ void PhysicsSystem::CollectChanges() {
   const TypeInfo& colliderType = Collider::StaticType();
   for (size_t k = 0; k < changed.size(); ++k) {
     const Transform* t = changed[k];
+    // The walk from a changed ancestor covers this one (an animated skeleton lists every bone).
+    bool covered = false;
+    for (const Transform* p = t->Parent(); p && !covered; p = p->Parent()) covered = p->InChangedList();
+    if (covered) continue;
     // The pose of everything below it may have changed too.
     changeWalk_.assign(1, &t->gameObject());
     while (!changeWalk_.empty()) {
