@@ -26,6 +26,7 @@
 #include "tween/TweenAlpha.h"
 #include "ui/UIClickCircle.h"
 #include "ui/UIGame.h"
+#include "ui/UIItemCollectTip.h"
 
 namespace app {
 namespace {
@@ -132,6 +133,19 @@ TEST_F(LevelViewTest, ATapOnTheScreenShowsTheClickCircleWhereItLanded) {
 
   runtime->StepSeconds(1.f);
   EXPECT_EQ(circle->tweenAlpha->CurValue(), 0.f) << "and fades away";
+}
+
+// The dog-tag tip stays hidden until something is collected, then shows the sum.
+TEST_F(LevelViewTest, TheCollectTipIsHiddenUntilTheFirstCollection) {
+  Load("SC Level 1");
+  game::UIItemCollectTip* tip = game::UIGame::instance->itemCollectTip.Get();
+  ASSERT_NE(tip, nullptr);
+  ASSERT_TRUE(tip->tweenAlpha);
+  runtime->StepSeconds(0.5f);
+  EXPECT_EQ(tip->tweenAlpha->CurValue(), 0.f) << "no \"+0\" at the start of a level";
+  tip->Add(3);
+  runtime->StepSeconds(0.2f);
+  EXPECT_EQ(tip->tweenAlpha->CurValue(), 1.f);
 }
 
 }  // namespace
