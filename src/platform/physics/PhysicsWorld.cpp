@@ -143,6 +143,7 @@ void PhysicsWorld::Step(float dt) {
   Flush();
 
   if (dt > 0.f) {
+    NotePreStepVelocities();
     world_->stepSimulation(dt, 0, dt);
     SettleKinematicBodies(dt);
   }

@@ -155,7 +155,8 @@ class PhysicsWorld {
     bool inWorld = false;  // added to the Bullet world (at its first build)
     bool queued = false;   // in the sync queue: its Transform chain or layer changed, or a move is asked
     bool awakeListed = false;  // in awakeKinematic_
-    Vector3 preStepVelocity{0.f};  // of a dynamic body
+    std::uint32_t velocityStep = 0;  // the step whose pre-step velocity is noted (awake when it began)
+    Vector3 preStepVelocity{0.f};
 
     std::unique_ptr<btCompoundShape> compound;
     std::vector<int> colliders;  // every attached collider, triggers included
@@ -236,6 +237,7 @@ class PhysicsWorld {
     syncQueue_.push_back(body);
   }
   void SyncBodies();
+  void NotePreStepVelocities();
   void Wake(BodySlot& slot);
   void ListIfAwakeKinematic(BodySlot& slot);
   void SettleKinematicBodies(float dt);
@@ -295,7 +297,9 @@ class PhysicsWorld {
   SlabPool<btRigidBody> bodyPool_;
   SlabPool<btCollisionObject> objectPool_;
   std::vector<BodySlot> bodies_;
-  std::vector<char> dynamic_;  // per body slot, packed: a dynamic body, whose pose the step writes back
+  // Per body slot, packed: the Bullet body of a dynamic body (whose pose the step writes back), else
+  // null. The passes over every slot read this and Bullet's own state, not the slots.
+  std::vector<btRigidBody*> dynamic_;
   std::vector<JointSlot> joints_;
   int freeCollider_ = -1, freeBody_ = -1, freeJoint_ = -1;
   bool jointsDirty_ = false;

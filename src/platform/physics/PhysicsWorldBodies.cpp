@@ -189,7 +189,7 @@ void PhysicsWorld::SettleKinematicBodies(float dt) {
 void PhysicsWorld::ApplySettings(BodySlot& s, bool inWorld) {
   const Rigidbody& rb = *s.component;
   btRigidBody* b = s.body;
-  dynamic_[static_cast<size_t>(&s - bodies_.data())] = !rb.isKinematic_;
+  dynamic_[static_cast<size_t>(&s - bodies_.data())] = rb.isKinematic_ ? nullptr : s.body;
   inWorld = inWorld && s.inWorld;
   RemoveBodyFromWorld(s);
   btVector3 inertia(0, 0, 0);

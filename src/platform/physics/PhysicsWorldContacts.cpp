@@ -55,7 +55,8 @@ void PhysicsWorld::CollectCollisionEvents() {
     const ColliderSlot& a = colliders_[sa];
     const ColliderSlot& b = colliders_[sb];
     auto velocity = [this](int body) {
-      return body >= 0 && dynamic_[static_cast<size_t>(body)] ? bodies_[body].preStepVelocity : Vector3(0.f);
+      // A body asleep when the step began stood still.
+      return body >= 0 && bodies_[body].velocityStep == stepCounter_ ? bodies_[body].preStepVelocity : Vector3(0.f);
     };
     Event e{EventKind::CollisionEnter, Ref<Collider>(a.component), Ref<Collider>(b.component), a.serial, b.serial,
             Ref<Rigidbody>(a.body >= 0 ? bodies_[a.body].component : nullptr),

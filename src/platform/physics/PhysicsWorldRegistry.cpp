@@ -35,11 +35,11 @@ int PhysicsWorld::AllocBody() {
     const int slot = freeBody_;
     freeBody_ = bodies_[slot].nextFree;
     bodies_[slot] = BodySlot{};
-    dynamic_[static_cast<size_t>(slot)] = 0;
+    dynamic_[static_cast<size_t>(slot)] = nullptr;
     return slot;
   }
   bodies_.emplace_back();
-  dynamic_.push_back(0);
+  dynamic_.push_back(nullptr);
   return static_cast<int>(bodies_.size()) - 1;
 }
 
@@ -184,7 +184,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
   bodyPool_.Free(s.body);
   if (s.nested) --nestedCount_;
   s = BodySlot{};
-  dynamic_[static_cast<size_t>(slot)] = 0;
+  dynamic_[static_cast<size_t>(slot)] = nullptr;
   s.nextFree = freeBody_;
   freeBody_ = slot;
   --bodyCount_;

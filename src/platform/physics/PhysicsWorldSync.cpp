@@ -78,9 +78,15 @@ void PhysicsWorld::SyncBodies() {
     if (s.component) SyncBody(i);
   }
   syncing_.clear();
-  // For the collision events' relative velocity.
-  for (size_t i = 0; i < bodies_.size(); ++i)
-    if (dynamic_[i]) bodies_[i].preStepVelocity = FromBt(bodies_[i].body->getLinearVelocity());
+}
+
+// For the collision events' relative velocity: a body asleep as the step begins has none.
+void PhysicsWorld::NotePreStepVelocities() {
+  for (size_t i = 0; i < dynamic_.size(); ++i)
+    if (const btRigidBody* b = dynamic_[i]; b && b->isActive()) {
+      bodies_[i].preStepVelocity = FromBt(b->getLinearVelocity());
+      bodies_[i].velocityStep = stepCounter_;
+    }
 }
 
 void PhysicsWorld::SyncBody(int i) {
@@ -239,9 +245,8 @@ void PhysicsWorld::Migrate() {
 void PhysicsWorld::WriteBack() {
   writes_.clear();
   for (size_t i = 0; i < bodies_.size(); ++i) {
-    if (!dynamic_[i]) continue;
+    if (!dynamic_[i] || !dynamic_[i]->isActive()) continue;
     const BodySlot& s = bodies_[i];
-    if (!s.body->isActive()) continue;
     bodies_[i].activeStep = stepCounter_;
     btTransform t = s.body->getWorldTransform();
     t.setOrigin(t.getOrigin() - t.getBasis() * s.comOffset.getOrigin());
