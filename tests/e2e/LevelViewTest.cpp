@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "TestSupport.h"
 #include "core/CameraManager.h"
@@ -16,6 +18,7 @@
 #include "platform/object/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraFollow.h"
+#include "platform/render/CanvasCollector.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Runtime.h"
@@ -146,6 +149,32 @@ TEST_F(LevelViewTest, TheCollectTipIsHiddenUntilTheFirstCollection) {
   tip->Add(3);
   runtime->StepSeconds(0.2f);
   EXPECT_EQ(tip->tweenAlpha->CurValue(), 1.f);
+}
+
+// The UI is laid out for a portrait phone; in a landscape window it shrinks to fit instead of
+// spilling over the edges: the menu's start button is whole on screen in both shapes.
+TEST_F(LevelViewTest, TheMenuFitsPortraitAndLandscapeWindows) {
+  engine::RuntimeOptions options;
+  options.contentDir = GRENADIER_CONTENT_DIR;
+  options.dataDir = data.str();
+  runtime = std::make_unique<engine::Runtime>(options);
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{960, 540}, std::pair{1920, 1080}}) {
+    SCOPED_TRACE(testing::Message() << width << "x" << height);
+    runtime->screen().SetSize(width, height);
+    runtime->scenes().LoadScene("SC Start");
+    runtime->StepFrames(2);
+    engine::QuadBatch quads;
+    std::vector<engine::CanvasCollector::Element> elements;
+    engine::CanvasCollector::Collect(nullptr, quads, &elements);
+    engine::Rect button;
+    for (const auto& e : elements)
+      if (e.object->Name() == "Start Button") button = e.rect;
+    ASSERT_GT(button.width, 0.f);
+    EXPECT_GE(button.x, 0.f);
+    EXPECT_GE(button.y, 0.f);
+    EXPECT_LE(button.XMax(), static_cast<float>(width));
+    EXPECT_LE(button.YMax(), static_cast<float>(height));
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ namespace engine {
 
 GRENADIER_REFLECT(Canvas) {
   type.Field("referenceResolution", &Canvas::referenceResolution)
+      .Field("screenMatchMode", &Canvas::screenMatchMode)
       .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
       .Field("sortingOrder", &Canvas::sortingOrder);
 }
@@ -49,9 +50,14 @@ float Canvas::ScaleFactor() const {
   const Screen& screen = runtime().screen();
   const float w = static_cast<float>(screen.Width()), h = static_cast<float>(screen.Height());
   if (w <= 0.f || h <= 0.f || referenceResolution.x <= 0.f || referenceResolution.y <= 0.f) return 1.f;
+  const float byWidth = w / referenceResolution.x, byHeight = h / referenceResolution.y;
+  switch (screenMatchMode) {
+    case ScreenMatchMode::Shrink: return std::min(byWidth, byHeight);
+    case ScreenMatchMode::Expand: return std::max(byWidth, byHeight);
+    case ScreenMatchMode::MatchWidthOrHeight: break;
+  }
   const float match = std::clamp(matchWidthOrHeight, 0.f, 1.f);
-  const float logScale = std::log2(w / referenceResolution.x) * (1.f - match) + std::log2(h / referenceResolution.y) * match;
-  return std::exp2(logScale);
+  return std::exp2(std::log2(byWidth) * (1.f - match) + std::log2(byHeight) * match);
 }
 
 Vector2 Canvas::Size() const {

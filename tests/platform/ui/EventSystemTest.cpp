@@ -114,6 +114,28 @@ TEST_F(EventSystemTest, TheCanvasScalesFromItsReferenceAndLayoutFollowsTheScreen
   EXPECT_EQ(canvasObject->GetComponent<RectTransform>()->RectSize(), Vector2(0.f));
 }
 
+// Shrink keeps the whole reference on any screen, Expand fills the screen with it.
+TEST_F(EventSystemTest, ShrinkAndExpandFitTheReferenceInsideOrAroundTheScreen) {
+  struct Case {
+    Canvas::ScreenMatchMode mode;
+    int width, height;
+    float scale;
+  };
+  using Mode = Canvas::ScreenMatchMode;
+  for (const Case& c : {Case{Mode::Shrink, 540, 960, 0.5f}, Case{Mode::Shrink, 960, 540, 540.f / 1920.f},
+                        Case{Mode::Shrink, 540, 1170, 0.5f}, Case{Mode::Expand, 960, 540, 960.f / 1080.f},
+                        Case{Mode::Expand, 540, 1170, 1170.f / 1920.f}, Case{Mode::Shrink, 0, 0, 1.f}}) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.mode) << " " << c.width << "x" << c.height);
+    canvas->screenMatchMode = c.mode;
+    runtime.screen().SetSize(c.width, c.height);
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), c.scale);
+    const Vector2 size = canvasObject->GetComponent<RectTransform>()->RectSize();
+    if (c.width == 0) continue;
+    if (c.mode == Mode::Shrink) EXPECT_TRUE(size.x >= 1079.9f && size.y >= 1919.9f) << size.x << " " << size.y;
+    else EXPECT_TRUE(size.x <= 1080.1f && size.y <= 1920.1f) << size.x << " " << size.y;
+  }
+}
+
 TEST_F(EventSystemTest, TheTopMostRaycastTargetTakesThePressAndClickInOrder) {
   GameObject& under = Element("Under", {0.f, 0.f}, {400.f, 400.f});
   GameObject& over = Element("Over", {0.f, 0.f}, {200.f, 200.f});
