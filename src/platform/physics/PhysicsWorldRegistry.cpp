@@ -173,7 +173,8 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
   rb.sleeping_ = s.body->getActivationState() == ISLAND_SLEEPING;
   DropJointsOf(slot);
   RemoveBodyFromWorld(s);
-  if (s.awakeListed) awakeKinematic_.erase(std::remove(awakeKinematic_.begin(), awakeKinematic_.end(), slot), awakeKinematic_.end());
+  if (s.awakeListed)
+    awakeKinematic_.erase(std::remove(awakeKinematic_.begin(), awakeKinematic_.end(), slot), awakeKinematic_.end());
   for (int c : s.colliders) {
     ColliderSlot& cs = colliders_[c];
     cs.body = -1;

@@ -160,9 +160,8 @@ bool PhysicsWorld::TrackerMatchesPairCache() const {
     const auto* b = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
     if (a->hasContactResponse() && b->hasContactResponse()) continue;
     ++withTrigger;
-    const bool tracked = std::any_of(triggerCandidates_.begin(), triggerCandidates_.end(), [&](const TriggerCandidate& p) {
-      return (p.a == a && p.b == b) || (p.a == b && p.b == a);
-    });
+    auto same = [&](const TriggerCandidate& p) { return (p.a == a && p.b == b) || (p.a == b && p.b == a); };
+    const bool tracked = std::any_of(triggerCandidates_.begin(), triggerCandidates_.end(), same);
     if (!tracked) return false;
   }
   return withTrigger == triggerCandidates_.size();
