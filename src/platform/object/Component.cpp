@@ -9,7 +9,6 @@ GRENADIER_REFLECT(Component) {}
 
 Component::~Component() = default;
 
-
 Runtime& Component::runtime() const { return gameObject_->runtime(); }
 
 void Component::SetEnabled(bool enabled) {

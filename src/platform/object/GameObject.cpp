@@ -40,7 +40,6 @@ void GameObject::SetLayer(int layer) {
   transform().NoteChange();
 }
 
-
 bool GameObject::IsDormant() const { return !scene_ || scene_->IsDormant(); }
 
 bool GameObject::CanWake() const { return !destroyPending_ && !IsDormant() && !scene_->sealed_; }
