@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "app/Autopilot.h"
 #include "app/Play.h"
+#include "platform/render/CanvasTestSupport.h"
 #include "platform/render/GlTestSupport.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
@@ -82,12 +83,7 @@ TEST_F(PlayTest, MenuScreenshotShowsTheStartButtonWhereTheCanvasPutsIt) {
 
   engine::Runtime runtime(engine::RuntimeOptions{.contentDir = kFixtures});
   Load(runtime, "Menu", png.width, png.height);
-  engine::QuadBatch quads;
-  std::vector<engine::CanvasCollector::Element> elements;
-  engine::CanvasCollector::Collect(nullptr, quads, &elements);
-  engine::Rect button;
-  for (const auto& e : elements)
-    if (e.object->Name() == "Start Button") button = e.rect;
+  const engine::Rect button = render_test::LaidOutRect("Start Button");
   ASSERT_GT(button.width, 0.f);
 
   const engine::Color clear = engine::Camera::main()->BackgroundColor();

@@ -18,7 +18,7 @@
 #include "platform/object/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraFollow.h"
-#include "platform/render/CanvasCollector.h"
+#include "platform/render/CanvasTestSupport.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Runtime.h"
@@ -163,12 +163,7 @@ TEST_F(LevelViewTest, TheMenuFitsPortraitAndLandscapeWindows) {
     runtime->screen().SetSize(width, height);
     runtime->scenes().LoadScene("SC Start");
     runtime->StepFrames(2);
-    engine::QuadBatch quads;
-    std::vector<engine::CanvasCollector::Element> elements;
-    engine::CanvasCollector::Collect(nullptr, quads, &elements);
-    engine::Rect button;
-    for (const auto& e : elements)
-      if (e.object->Name() == "Start Button") button = e.rect;
+    const engine::Rect button = render_test::LaidOutRect("Start Button");
     ASSERT_GT(button.width, 0.f);
     EXPECT_GE(button.x, 0.f);
     EXPECT_GE(button.y, 0.f);

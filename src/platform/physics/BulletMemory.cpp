@@ -80,4 +80,6 @@ void UseBulletMemory() {
 
 long long BulletHeapAllocations() { return heapAllocations.load(std::memory_order_relaxed); }
 
+bool BulletMemoryRecycles() { return kRecycle; }
+
 }  // namespace engine

@@ -13,5 +13,7 @@ namespace engine {
 void UseBulletMemory();
 // Blocks the hook has taken from the heap since the program started (reused ones not counted).
 long long BulletHeapAllocations();
+// False under AddressSanitizer, where every block goes to and from the heap.
+bool BulletMemoryRecycles();
 
 }  // namespace engine

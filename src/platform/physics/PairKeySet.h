@@ -37,7 +37,6 @@ class PairKeySet {
       if (cells_[i] == 0) return false;
     }
   }
-  size_t Size() const { return size_; }
   void Swap(PairKeySet& other) noexcept {
     cells_.swap(other.cells_);
     std::swap(size_, other.size_);

@@ -5,6 +5,7 @@
 #include "app/InstallLayout.h"
 #include "platform/object/GameObject.h"
 #include "platform/render/CanvasCollector.h"
+#include "platform/render/CanvasTestSupport.h"
 #include "platform/render/Font.h"
 #include "platform/render/Screen.h"
 #include "platform/runtime/Runtime.h"
@@ -30,15 +31,7 @@ class CanvasCollectorTest : public ::testing::Test {
     o.transform().SetParent(&parent.transform(), false);
     return o.AddComponent<RectTransform>();
   }
-  Rect RectOf(const std::string& name) {
-    QuadBatch quads;
-    std::vector<CanvasCollector::Element> elements;
-    CanvasCollector::Collect(nullptr, quads, &elements);
-    for (const auto& e : elements)
-      if (e.object->Name() == name) return e.rect;
-    ADD_FAILURE() << name << " was not laid out";
-    return {};
-  }
+  Rect RectOf(const std::string& name) { return render_test::LaidOutRect(name); }
 
   Runtime runtime;
   GameObject* canvas = nullptr;

@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/physics/BulletMemory.h"
+
+namespace engine {
+namespace {
+
+// Blocks of every size Bullet asks for keep its alignment and their bytes; freed small ones are
+// handed out again instead of coming from the heap, large ones always come from it.
+TEST(BulletMemoryTest, SmallBlocksComeBackAndEveryBlockKeepsItsAlignmentAndBytes) {
+  UseBulletMemory();
+  const std::vector<int> sizes = {1, 15, 16, 17, 48, 100, 200, 232, 4000, 70000};
+  auto round = [&] {
+    std::vector<void*> blocks;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      auto* p = static_cast<unsigned char*>(btAlignedAlloc(sizes[i], 16));
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u) << sizes[i];
+      std::memset(p, static_cast<int>(i + 1), static_cast<size_t>(sizes[i]));
+      blocks.push_back(p);
+    }
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      const auto* p = static_cast<const unsigned char*>(blocks[i]);
+      EXPECT_EQ(p[0], i + 1);
+      EXPECT_EQ(p[sizes[i] - 1], i + 1) << sizes[i];
+    }
+    for (void* p : blocks) btAlignedFree(p);
+  };
+  round();
+  const long long before = BulletHeapAllocations();
+  round();
+  const long long made = BulletHeapAllocations() - before;
+  if (BulletMemoryRecycles()) EXPECT_EQ(made, 2) << "only the two large blocks come from the heap again";
+  else EXPECT_EQ(made, 0) << "under AddressSanitizer Bullet's own hook is left alone";
+}
+
+}  // namespace
+}  // namespace engine
