@@ -44,6 +44,7 @@ class CharacterJoint : public Component {
  private:
   friend class PhysicsWorld;
   friend class PhysicsSystem;
+  friend class JointSet;
   void Changed();
 
   Ref<Rigidbody> connectedBody_;

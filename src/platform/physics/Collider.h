@@ -56,6 +56,9 @@ class Collider : public Component {
  private:
   friend class PhysicsWorld;
   friend class PhysicsSystem;
+  friend class ColliderRegistry;
+  friend class ContactDispatcher;
+  friend class PhysicsQueries;
 
   bool isTrigger_ = false;
   Vector3 center_{0.f};

@@ -4,6 +4,7 @@
 
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
+#include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/Runtime.h"

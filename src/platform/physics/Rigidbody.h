@@ -90,6 +90,10 @@ class Rigidbody : public Component {
  private:
   friend class PhysicsWorld;
   friend class PhysicsSystem;
+  friend class ColliderRegistry;
+  friend class BodyBuilder;
+  friend class PoseSync;
+  friend class JointSet;
 
   float mass_ = 1.f;
   float drag_ = 0.f;

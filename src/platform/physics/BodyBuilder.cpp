@@ -1,8 +1,7 @@
-// Shapes and bodies: a collider becomes a Bullet shape; a body's colliders become one shape (the
-// collider's own when it sits at the body's origin, else a compound around the centre of mass); a
-// static collider or a trigger gets a collision object of its own. Flush applies what registration
-// deferred, in the order colliders, bodies, joints.
-#include "platform/physics/PhysicsWorld.h"
+// Shapes are built at the collider's scale where Bullet's scaling can express it (boxes, spheres) and
+// rebuilt where it cannot (a capsule's radius and length scale by different axes). Bullet objects come
+// from slab pools, so objects created together lie together and the step's walks stay in cache.
+#include "platform/physics/BodyBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,8 @@
 
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/Runtime.h"
 
@@ -25,7 +26,7 @@ Vector3 SafeScale(const Vector3& s) { return glm::max(glm::abs(s), Vector3(kMinS
 float MaxComponent(const Vector3& v) { return std::max(v.x, std::max(v.y, v.z)); }
 float MinComponent(const Vector3& v) { return std::min(v.x, std::min(v.y, v.z)); }
 
-int Group(int layer) { return static_cast<int>(1u << (layer & 31)); }
+int LayerGroup(int layer) { return static_cast<int>(1u << (layer & 31)); }
 
 // Drag as a per-step velocity factor 1 / (1 + dt * drag), expressed as Bullet's damping, which
 // multiplies the velocity by (1 - damping)^dt each step.
@@ -55,9 +56,23 @@ float ShapeVolume(const ColliderShape& d, const Vector3& scale) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- shapes and bodies
+void BodyBuilder::MarkPending(int slot) {
+  ColliderSlot& s = world_.Registry().ColliderAt(slot);
+  if (s.pending) return;
+  s.pending = true;
+  pending_.push_back(slot);
+}
 
-void PhysicsWorld::BuildShape(ColliderSlot& s, const Vector3& scale) {
+void BodyBuilder::MarkDirty(int body) {
+  BodySlot& b = world_.Registry().BodyAt(body);
+  if (b.dirty) return;
+  b.dirty = true;
+  dirtyBodies_.push_back(body);
+}
+
+// ---------------------------------------------------------------- shapes
+
+void BodyBuilder::BuildShape(ColliderSlot& s, const Vector3& scale) {
   const ColliderShape& d = s.desc;
   const Vector3 a = SafeScale(scale);
   switch (d.kind) {
@@ -81,7 +96,7 @@ void PhysicsWorld::BuildShape(ColliderSlot& s, const Vector3& scale) {
   Rescale(s, scale);
 }
 
-void PhysicsWorld::Rescale(ColliderSlot& s, const Vector3& scale) {
+void BodyBuilder::Rescale(ColliderSlot& s, const Vector3& scale) {
   const Vector3 a = SafeScale(scale);
   s.builtScale = scale;
   switch (s.desc.kind) {
@@ -103,100 +118,126 @@ void PhysicsWorld::Rescale(ColliderSlot& s, const Vector3& scale) {
       btCollisionShape* old = s.shape;
       s.shape = nullptr;
       BuildShape(s, scale);
-      graveyard_.emplace_back(old);
+      Retire(old);
       if (s.object) {
         s.object->setCollisionShape(s.shape);
-        if (s.object->getBroadphaseHandle())
-          broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(s.object->getBroadphaseHandle(), dispatcher_.get());
+        if (btBroadphaseProxy* proxy = s.object->getBroadphaseHandle())
+          world_.Bullet().getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy,
+                                                                                          world_.Bullet().getDispatcher());
       }
       break;
     }
   }
 }
 
-btTransform PhysicsWorld::OwnObjectTransform(const ColliderSlot& s, const Pose& pose) const {
+// ---------------------------------------------------------------- own objects
+
+btTransform BodyBuilder::OwnObjectTransform(const ColliderSlot& s, const Pose& pose) const {
   const Vector3 center = pose.position + pose.rotation * (pose.scale * s.component->Center());
   return btTransform(ToBt(pose.rotation), ToBt(center));
 }
 
-void PhysicsWorld::PlaceOwnObject(ColliderSlot& s, const Pose& pose) {
-  s.movedStep = ChangeStep();
+void BodyBuilder::PlaceOwnObject(ColliderSlot& s, const Pose& pose) {
+  s.movedStep = world_.ChangeStep();
   s.object->setWorldTransform(OwnObjectTransform(s, pose));
   s.object->setInterpolationWorldTransform(s.object->getWorldTransform());
-  world_->updateSingleAabb(s.object);
+  world_.Bullet().updateSingleAabb(s.object);
   s.synced = pose;
 }
 
-void PhysicsWorld::AddObject(btCollisionObject* object, int layer) {
-  world_->addCollisionObject(object, Group(layer), static_cast<int>(runtime().physicsSettings().CollisionMask(layer)));
+void BodyBuilder::AddObject(btCollisionObject* object, int layer) {
+  world_.Bullet().addCollisionObject(object, LayerGroup(layer),
+                                     static_cast<int>(world_.runtime().physicsSettings().CollisionMask(layer)));
 }
 
-void PhysicsWorld::RemoveBodyFromWorld(BodySlot& s) {
+void BodyBuilder::GiveOwnObject(int slot, const Pose& pose) {
+  ColliderSlot& s = world_.Registry().ColliderAt(slot);
+  s.object = new (objectPool_.Allocate()) btCollisionObject();
+  s.object->setCollisionShape(s.shape);
+  s.object->setUserIndex(slot);
+  s.object->setUserIndex2(ColliderRegistry::kCollider);
+  s.object->setUserIndex3(static_cast<int>(s.serial));
+  int flags = btCollisionObject::CF_STATIC_OBJECT;
+  if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  s.object->setCollisionFlags(flags);
+  s.object->setWorldTransform(OwnObjectTransform(s, pose));
+  s.object->setInterpolationWorldTransform(s.object->getWorldTransform());
+  s.synced = pose;
+  s.movedStep = world_.ChangeStep();
+  AddObject(s.object, s.layer);
+  // Asleep: nothing wakes it but code moving it, and the step does not refresh its box.
+  s.object->setActivationState(ISLAND_SLEEPING);
+  if (s.trigger) triggers_.push_back(slot);
+  s.ownIndex = static_cast<int>(ownObjects_.size());
+  ownObjects_.push_back(slot);
+}
+
+// ---------------------------------------------------------------- bodies in the Bullet world
+
+void BodyBuilder::RemoveBodyFromWorld(BodySlot& s) {
   if (!s.inWorld) return;
-  world_->removeRigidBody(s.body);
+  world_.Bullet().removeRigidBody(s.body);
   s.inWorld = false;
 }
 
-void PhysicsWorld::AddBodyToWorld(BodySlot& s) {
+void BodyBuilder::AddBodyToWorld(BodySlot& s) {
   s.inWorld = true;
-  s.movedStep = ChangeStep();
+  s.movedStep = world_.ChangeStep();
   s.layer = s.component->gameObject().Layer();
   // Bullet puts a body with the static flag (every kinematic one) to sleep as it joins; it keeps the
   // state it had instead.
   const int state = s.body->getActivationState();
-  world_->addRigidBody(s.body, Group(s.layer), static_cast<int>(runtime().physicsSettings().CollisionMask(s.layer)));
+  world_.Bullet().addRigidBody(s.body, LayerGroup(s.layer),
+                               static_cast<int>(world_.runtime().physicsSettings().CollisionMask(s.layer)));
   s.body->forceActivationState(state);
-  ListIfAwakeKinematic(s);
+  world_.Sync().ListIfAwakeKinematic(s);
 }
 
-void PhysicsWorld::Wake(BodySlot& s) {
-  s.body->activate(true);
-  ListIfAwakeKinematic(s);
+void BodyBuilder::CreateBody(int slot) {
+  BodySlot& s = world_.Registry().BodyAt(slot);
+  Rigidbody& rb = *s.component;
+  btRigidBody::btRigidBodyConstructionInfo info(1.f, nullptr, &emptyShape_, btVector3(0.1f, 0.1f, 0.1f));
+  s.body = new (bodyPool_.Allocate()) btRigidBody(info);
+  s.body->setUserIndex(slot);
+  s.body->setUserIndex2(ColliderRegistry::kBody);
+  s.body->setUserIndex3(0);  // no collider yet
+  const Pose pose = WorldPose(rb.transform(), &s.depth);
+  const btTransform t(ToBt(pose.rotation), ToBt(pose.position));
+  s.body->setWorldTransform(t);
+  s.body->setInterpolationWorldTransform(t);
+  s.synced = pose;
+  s.poseStamp = Transform::ChangeClock();
+  s.builtScale = pose.scale;
+  ApplySettings(s, false);
+  s.body->setLinearVelocity(ToBt(rb.velocity_));
+  s.body->setAngularVelocity(ToBt(rb.angularVelocity_));
+  if (rb.pendingForce_ != Vector3(0.f)) s.body->applyCentralForce(ToBt(rb.pendingForce_));
+  if (rb.pendingTorque_ != Vector3(0.f)) s.body->applyTorque(ToBt(rb.pendingTorque_));
+  rb.pendingForce_ = rb.pendingTorque_ = Vector3(0.f);
+  // It joins the Bullet world at its first build (it is dirty now): removing a body from the world
+  // searches Bullet's body list, so a level of thousands would otherwise load in quadratic time.
+  if (rb.sleeping_ && !rb.isKinematic_) s.body->forceActivationState(ISLAND_SLEEPING);
+  MarkDirty(slot);
 }
 
-// A kinematic body carries the static flag, which keeps it out of Bullet's list of moving bodies:
-// the step's passes over that list (gravity, integration, sleep) never visit the thousands of
-// fragments a level holds. Bullet still saves its motion each step while it is awake; the world
-// applies Bullet's sleep rule to the ones awake itself.
-void PhysicsWorld::ListIfAwakeKinematic(BodySlot& s) {
-  const int slot = static_cast<int>(&s - bodies_.data());
-  if (s.awakeListed || dynamic_[static_cast<size_t>(slot)] || !s.body->isActive()) return;
-  s.awakeListed = true;
-  awakeKinematic_.push_back(slot);
+void BodyBuilder::DestroyBody(int slot) {
+  BodySlot& s = world_.Registry().BodyAt(slot);
+  RemoveBodyFromWorld(s);
+  s.body->~btRigidBody();
+  bodyPool_.Free(s.body);
+  s.body = nullptr;
 }
 
-void PhysicsWorld::SettleKinematicBodies(float dt) {
-  size_t kept = 0;
-  for (const int slot : awakeKinematic_) {
-    BodySlot& s = bodies_[slot];
-    if (dynamic_[static_cast<size_t>(slot)]) {
-      s.awakeListed = false;
-      continue;
-    }
-    btRigidBody* b = s.body;
-    b->updateDeactivation(dt);
-    if (b->wantsSleeping()) b->setActivationState(ISLAND_SLEEPING);
-    else if (b->getActivationState() != DISABLE_DEACTIVATION) b->setActivationState(ACTIVE_TAG);
-    if (!b->isActive()) {
-      s.awakeListed = false;
-      continue;
-    }
-    awakeKinematic_[kept++] = slot;
-  }
-  awakeKinematic_.resize(kept);
-}
+// ---------------------------------------------------------------- settings
 
-void PhysicsWorld::ApplySettings(BodySlot& s, bool inWorld) {
+void BodyBuilder::SetMass(BodySlot& s) {
   const Rigidbody& rb = *s.component;
   btRigidBody* b = s.body;
-  dynamic_[static_cast<size_t>(&s - bodies_.data())] = rb.isKinematic_ ? nullptr : s.body;
-  inWorld = inWorld && s.inWorld;
-  RemoveBodyFromWorld(s);
   btVector3 inertia(0, 0, 0);
   int flags = b->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
   if (rb.isKinematic_) {
     b->setMassProps(0.f, inertia);
-    // Static as well (see ListIfAwakeKinematic).
+    // Static as well (see PoseSync::ListIfAwakeKinematic).
     flags |= btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT;
   } else {
     const float mass = std::max(rb.mass_, 1e-7f);
@@ -207,17 +248,21 @@ void PhysicsWorld::ApplySettings(BodySlot& s, bool inWorld) {
   }
   b->setCollisionFlags(flags);
   b->updateInertiaTensor();
+}
 
+void BodyBuilder::SetMotionSettings(BodySlot& s) {
+  const Rigidbody& rb = *s.component;
+  btRigidBody* b = s.body;
   int bodyFlags = b->getFlags();
   if (rb.useGravity_) {
     bodyFlags &= ~BT_DISABLE_WORLD_GRAVITY;
     b->setFlags(bodyFlags);
-    b->setGravity(ToBt(gravity_));
+    b->setGravity(ToBt(world_.Gravity()));
   } else {
     b->setFlags(bodyFlags | BT_DISABLE_WORLD_GRAVITY);
     b->setGravity(btVector3(0, 0, 0));
   }
-  const float dt = runtime().time().fixedDeltaTime;
+  const float dt = world_.runtime().time().fixedDeltaTime;
   b->setDamping(Damping(rb.drag_, dt), Damping(rb.angularDrag_, dt));
 
   const auto c = static_cast<std::uint32_t>(rb.constraints_);
@@ -234,28 +279,42 @@ void PhysicsWorld::ApplySettings(BodySlot& s, bool inWorld) {
     b->setCcdMotionThreshold(0.f);
     b->setCcdSweptSphereRadius(0.f);
   }
+}
+
+void BodyBuilder::ApplySettings(BodySlot& s, bool inWorld) {
+  world_.Registry().Dynamic()[static_cast<size_t>(world_.Registry().SlotOf(s))] =
+      s.component->isKinematic_ ? nullptr : s.body;
+  inWorld = inWorld && s.inWorld;
+  RemoveBodyFromWorld(s);
+  SetMass(s);
+  SetMotionSettings(s);
   if (inWorld) {
     AddBodyToWorld(s);
-    Wake(s);
+    world_.Sync().Wake(s);
   }
 }
 
-void PhysicsWorld::Detach(int slot) {
-  ColliderSlot& s = colliders_[slot];
+void BodyBuilder::Rescaled(BodySlot& s) { ApplySettings(s, true); }
+
+// ---------------------------------------------------------------- colliders
+
+void BodyBuilder::Detach(int slot) {
+  ColliderRegistry& registry = world_.Registry();
+  ColliderSlot& s = registry.ColliderAt(slot);
   if (s.object) {
-    world_->removeCollisionObject(s.object);
+    world_.Bullet().removeCollisionObject(s.object);
     s.object->~btCollisionObject();
     objectPool_.Free(s.object);
     s.object = nullptr;
     if (s.trigger) triggers_.erase(std::remove(triggers_.begin(), triggers_.end(), slot), triggers_.end());
     // Swap-remove: the order of the own-object list carries no meaning.
-    colliders_[ownObjects_.back()].ownIndex = s.ownIndex;
+    registry.ColliderAt(ownObjects_.back()).ownIndex = s.ownIndex;
     ownObjects_[static_cast<size_t>(s.ownIndex)] = ownObjects_.back();
     ownObjects_.pop_back();
     s.ownIndex = -1;
   }
   if (s.body >= 0) {
-    BodySlot& b = bodies_[s.body];
+    BodySlot& b = registry.BodyAt(s.body);
     b.colliders.erase(std::remove(b.colliders.begin(), b.colliders.end(), slot), b.colliders.end());
     if (!s.trigger) MarkDirty(s.body);
     s.body = -1;
@@ -263,8 +322,9 @@ void PhysicsWorld::Detach(int slot) {
   }
 }
 
-void PhysicsWorld::Resolve(int slot) {
-  ColliderSlot& s = colliders_[slot];
+void BodyBuilder::Resolve(int slot) {
+  ColliderRegistry& registry = world_.Registry();
+  ColliderSlot& s = registry.ColliderAt(slot);
   if (!s.pending || !s.component) return;
   s.pending = false;
   Detach(slot);
@@ -276,57 +336,32 @@ void PhysicsWorld::Resolve(int slot) {
   s.desc = c.Shape();
   s.trigger = c.IsTrigger();
   s.layer = c.gameObject().Layer();
-  if (s.shape) graveyard_.emplace_back(s.shape);
+  if (s.shape) Retire(s.shape);
   s.shape = nullptr;
   BuildShape(s, pose.scale);
 
-  s.body = NearestBody(c);
-  if (s.body >= 0) bodies_[s.body].colliders.push_back(slot);
+  s.body = registry.NearestBody(c);
+  if (s.body >= 0) registry.BodyAt(s.body).colliders.push_back(slot);
   if (s.body >= 0 && !s.trigger) {
     MarkDirty(s.body);
     return;
   }
-  s.object = new (objectPool_.Allocate()) btCollisionObject();
-  s.object->setCollisionShape(s.shape);
-  s.object->setUserIndex(slot);
-  s.object->setUserIndex2(kCollider);
-  s.object->setUserIndex3(static_cast<int>(s.serial));
-  int flags = btCollisionObject::CF_STATIC_OBJECT;
-  if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-  s.object->setCollisionFlags(flags);
-  s.object->setWorldTransform(OwnObjectTransform(s, pose));
-  s.object->setInterpolationWorldTransform(s.object->getWorldTransform());
-  s.synced = pose;
-  s.movedStep = ChangeStep();
-  AddObject(s.object, s.layer);
-  // Asleep: nothing wakes it but code moving it, and the step does not refresh its box.
-  s.object->setActivationState(ISLAND_SLEEPING);
-  if (s.trigger) triggers_.push_back(slot);
-  s.ownIndex = static_cast<int>(ownObjects_.size());
-  ownObjects_.push_back(slot);
+  GiveOwnObject(slot, pose);
 }
 
-void PhysicsWorld::RebuildBody(int slot) {
-  BodySlot& s = bodies_[slot];
-  s.dirty = false;
-  if (!s.component) return;
-  Rigidbody& rb = *s.component;
-  const Pose bp = WorldPose(rb.transform(), &s.depth);
-  const Quaternion inverse = glm::inverse(bp.rotation);
+// ---------------------------------------------------------------- bodies
 
-  struct Child {
-    int slot;
-    Vector3 position;
-    Quaternion rotation;
-    float volume;
-  };
-  std::vector<Child> children;
+void BodyBuilder::CollectChildren(BodySlot& s, const Pose& bp, std::vector<Child>& children) {
+  ColliderRegistry& registry = world_.Registry();
+  const Quaternion inverse = glm::inverse(bp.rotation);
+  const GameObject& owner = s.component->gameObject();
+  children.clear();
   s.belowColliders = false;
   for (int c : s.colliders) {
-    ColliderSlot& cs = colliders_[c];
+    ColliderSlot& cs = registry.ColliderAt(c);
     cs.child = -1;
     if (cs.trigger) continue;
-    s.belowColliders = s.belowColliders || &cs.component->gameObject() != &rb.gameObject();
+    s.belowColliders = s.belowColliders || &cs.component->gameObject() != &owner;
     const Pose cp = WorldPose(cs.component->transform());
     cs.poseStamp = Transform::ChangeClock();
     if (cp.scale != cs.builtScale) Rescale(cs, cp.scale);
@@ -334,43 +369,56 @@ void PhysicsWorld::RebuildBody(int slot) {
     children.push_back({c, inverse * (center - bp.position), glm::normalize(inverse * cp.rotation),
                         ShapeVolume(cs.desc, cp.scale)});
   }
+}
 
-  btCollisionShape* shape = &emptyShape_;
-  btTransform com = btTransform::getIdentity();
-  std::unique_ptr<btCompoundShape> previous = std::move(s.compound);
+btCollisionShape* BodyBuilder::ShapeFromChildren(BodySlot& s, const std::vector<Child>& children, btTransform& com) {
+  ColliderRegistry& registry = world_.Registry();
+  com = btTransform::getIdentity();
   s.children.clear();
   s.direct = -1;
+  if (children.empty()) return &emptyShape_;
   if (children.size() == 1 && std::abs(children[0].rotation.w) > 1.f - 1e-7f) {
     // One unrotated collider, wherever it sits: the body frame moves to its centre and uses its shape
     // as it is. A compound of one child would cost its own algorithms in every contact test.
-    shape = colliders_[children[0].slot].shape;
     s.direct = children[0].slot;
-    colliders_[s.direct].child = 0;
+    registry.ColliderAt(s.direct).child = 0;
     com.setOrigin(ToBt(children[0].position));
-  } else if (!children.empty()) {
-    Vector3 center(0.f);
-    float total = 0.f;
-    for (const Child& c : children) {
-      center += c.position * c.volume;
-      total += c.volume;
-    }
-    center /= total;
-    s.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(children.size()));
-    for (const Child& c : children) {
-      colliders_[c.slot].child = static_cast<int>(s.children.size());
-      s.children.push_back(c.slot);
-      s.compound->addChildShape(btTransform(ToBt(c.rotation), ToBt(c.position - center)), colliders_[c.slot].shape);
-    }
-    com.setOrigin(ToBt(center));
-    shape = s.compound.get();
+    return registry.ColliderAt(s.direct).shape;
   }
+  Vector3 center(0.f);
+  float total = 0.f;
+  for (const Child& c : children) {
+    center += c.position * c.volume;
+    total += c.volume;
+  }
+  center /= total;
+  s.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(children.size()));
+  for (const Child& c : children) {
+    registry.ColliderAt(c.slot).child = static_cast<int>(s.children.size());
+    s.children.push_back(c.slot);
+    s.compound->addChildShape(btTransform(ToBt(c.rotation), ToBt(c.position - center)), registry.ColliderAt(c.slot).shape);
+  }
+  com.setOrigin(ToBt(center));
+  return s.compound.get();
+}
+
+void BodyBuilder::RebuildBody(int slot) {
+  BodySlot& s = world_.Registry().BodyAt(slot);
+  s.dirty = false;
+  if (!s.component) return;
+  const Pose bp = WorldPose(s.component->transform(), &s.depth);
+  CollectChildren(s, bp, children_);
+  // The old compound goes once the body points at its successor.
+  std::unique_ptr<btCompoundShape> previous = std::move(s.compound);
+  btTransform com;
+  btCollisionShape* shape = ShapeFromChildren(s, children_, com);
 
   // Joint frames are relative to the body frame, which moves with the centre of mass.
-  DropJointsOf(slot);
+  world_.Joints().DropJointsOf(slot);
   RemoveBodyFromWorld(s);
   s.body->setCollisionShape(shape);
-  s.body->setUserIndex3(s.direct >= 0 ? static_cast<int>(colliders_[s.direct].serial) : 0);
-  if (s.belowColliders) QueueSync(slot);
+  s.body->setUserIndex3(s.direct >= 0 ? static_cast<int>(world_.Registry().ColliderAt(s.direct).serial) : 0);
+  if (s.belowColliders) world_.Sync().QueueSync(slot);
   s.comOffset = com;
   const btTransform bodyWorld = btTransform(ToBt(bp.rotation), ToBt(bp.position)) * com;
   s.body->setWorldTransform(bodyWorld);
@@ -391,25 +439,19 @@ void PhysicsWorld::RebuildBody(int slot) {
     s.body->forceActivationState(ISLAND_SLEEPING);
   } else {
     // What it touches may have changed with its shape.
-    Wake(s);
+    world_.Sync().Wake(s);
   }
   s.built = true;
   previous.reset();
 }
 
-void PhysicsWorld::Flush() {
-  if (pending_.empty() && dirtyBodies_.empty() && !jointsDirty_) {
-    graveyard_.clear();
-    return;
-  }
-  // Resolving may mark bodies dirty; rebuilding never marks colliders pending; joints come last,
-  // between the bodies as they now are.
+void BodyBuilder::Flush() {
+  // Resolving may mark bodies dirty; rebuilding never marks colliders pending.
   for (size_t i = 0; i < pending_.size(); ++i) Resolve(pending_[i]);
   pending_.clear();
   for (size_t i = 0; i < dirtyBodies_.size(); ++i) RebuildBody(dirtyBodies_[i]);
   dirtyBodies_.clear();
   graveyard_.clear();
-  if (jointsDirty_) BuildJoints();
 }
 
 }  // namespace engine
