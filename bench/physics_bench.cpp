@@ -2,6 +2,7 @@
 // blasts, sphere overlaps and rays among a level's colliders, and a navigation mesh build.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -132,6 +133,36 @@ void BM_Raycast(benchmark::State& state) {
   state.counters["hit rate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Raycast);
+
+// A crowd of kinematic bodies inside one large trigger, all destroyed in one frame: each removal
+// takes its pair with the trigger out of the trigger tracker (what a template that spawns itself
+// every frame piles up).
+void BM_DestroyCrowdInTrigger(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto runtime = std::make_unique<Runtime>();
+    GameObject& zone = runtime->CreateGameObject("Zone");
+    auto& sphere = zone.AddComponent<SphereCollider>();
+    sphere.SetRadius(50.f);
+    sphere.SetIsTrigger(true);
+    std::vector<GameObject*> crowd;
+    for (int i = 0; i < count; ++i) {
+      GameObject& o = Box(*runtime, {(i % 60) * 0.8f - 24.f, 0.f, (i / 60 % 60) * 0.8f - 24.f}, {0.5f, 0.5f, 0.5f});
+      o.AddComponent<Rigidbody>().SetIsKinematic(true);
+      crowd.push_back(&o);
+    }
+    runtime->StepFrames(2);
+    state.ResumeTiming();
+    for (GameObject* o : crowd) runtime->Destroy(*o);
+    runtime->Step();
+    state.PauseTiming();
+    runtime.reset();  // the teardown is not timed
+    state.ResumeTiming();
+  }
+  state.counters["bodies"] = count;
+}
+BENCHMARK(BM_DestroyCrowdInTrigger)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 void BM_NavMeshBuild(benchmark::State& state) {
   Runtime runtime;

@@ -34,7 +34,11 @@ struct TriggerTracker::TestCallback : btCollisionWorld::ContactResultCallback {
 btBroadphasePair* TriggerTracker::addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) {
   auto* a = static_cast<btCollisionObject*>(p0->m_clientObject);
   auto* b = static_cast<btCollisionObject*>(p1->m_clientObject);
-  if (!a->hasContactResponse() || !b->hasContactResponse()) candidates_.push_back({a, b});
+  if (a->hasContactResponse() && b->hasContactResponse()) return nullptr;
+  const std::uint64_t key = ProxyPairKey(p0, p1);
+  if (candidateIndex_.Find(key) >= 0) return nullptr;
+  candidateIndex_.Set(key, static_cast<int>(candidates_.size()));
+  candidates_.push_back({a, b, key});
   return nullptr;
 }
 
@@ -42,12 +46,17 @@ void* TriggerTracker::removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseP
   const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
   const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
   if (a->hasContactResponse() && b->hasContactResponse()) return nullptr;
-  for (Candidate& p : candidates_)
-    if ((p.a == a && p.b == b) || (p.a == b && p.b == a)) {
-      p = candidates_.back();
-      candidates_.pop_back();
-      break;
-    }
+  const std::uint64_t key = ProxyPairKey(p0, p1);
+  const int index = candidateIndex_.Find(key);
+  if (index < 0) return nullptr;
+  // Swap-remove: the order of the candidates carries no meaning (the contacts they give are sorted).
+  candidateIndex_.Erase(key);
+  Candidate& hole = candidates_[static_cast<size_t>(index)];
+  if (&hole != &candidates_.back()) {
+    hole = candidates_.back();
+    candidateIndex_.Set(hole.key, index);
+  }
+  candidates_.pop_back();
   return nullptr;
 }
 
@@ -124,14 +133,32 @@ bool TriggerTracker::Stationary(const btCollisionObject* object) const {
   }
 }
 
+bool TriggerTracker::InContact(int trigger, int other) const {
+  const auto it = std::lower_bound(byCollider_.begin(), byCollider_.end(), PairRef{trigger, other, 0});
+  return it != byCollider_.end() && it->slot == trigger && it->other == other &&
+         pairs_[static_cast<size_t>(it->pair)].trigger >= 0;
+}
+
+// A body's contacts are those of the colliders in its shape; looked up one by one, so a trigger in
+// contact with thousands costs a search per candidate, not a walk of all its contacts.
 void TriggerTracker::CarryOver(int trigger, const btCollisionObject* object) {
-  auto first = std::lower_bound(previous_.begin(), previous_.end(), std::make_pair(trigger, -1));
+  const ColliderRegistry& registry = world_.Registry();
   const int slot = object->getUserIndex();
-  const bool body = object->getUserIndex2() == ColliderRegistry::kBody;
-  for (auto it = first; it != previous_.end() && it->first == trigger; ++it) {
-    const ColliderSlot& o = world_.Registry().ColliderAt(it->second);
-    if (body ? (o.body == slot && o.child >= 0) : it->second == slot) AddContact(trigger, it->second);
+  if (object->getUserIndex2() != ColliderRegistry::kBody) {
+    if (InContact(trigger, slot)) AddContact(trigger, slot);
+    return;
   }
+  for (const int c : registry.BodyAt(slot).colliders)
+    if (registry.ColliderAt(c).child >= 0 && InContact(trigger, c)) AddContact(trigger, c);
+}
+
+void TriggerTracker::IndexPairs() {
+  byCollider_.clear();
+  for (size_t i = 0; i < pairs_.size(); ++i) {
+    byCollider_.push_back({pairs_[i].trigger, pairs_[i].other, static_cast<int>(i)});
+    byCollider_.push_back({pairs_[i].other, pairs_[i].trigger, static_cast<int>(i)});
+  }
+  std::sort(byCollider_.begin(), byCollider_.end());
 }
 
 bool TriggerTracker::MatchesPairCache() const {
@@ -146,7 +173,7 @@ bool TriggerTracker::MatchesPairCache() const {
     auto same = [&](const Candidate& p) { return (p.a == a && p.b == b) || (p.a == b && p.b == a); };
     if (!std::any_of(candidates_.begin(), candidates_.end(), same)) return false;
   }
-  return withTrigger == candidates_.size();
+  return withTrigger == candidates_.size() && candidateIndex_.Size() == candidates_.size();
 }
 
 void TriggerTracker::TestCandidates() {
@@ -179,19 +206,15 @@ void TriggerTracker::AddEvent(std::vector<ContactEvent>& events, ContactEventKin
 }
 
 void TriggerTracker::Collect(std::vector<ContactEvent>& events) {
-  scratch_.clear();
-  previous_.clear();
-  for (const TriggerPair& p : pairs_) {
-    previous_.emplace_back(p.trigger, p.other);
-    previous_.emplace_back(p.other, p.trigger);
-  }
-  std::sort(previous_.begin(), previous_.end());
   assert(MatchesPairCache());
-  TestCandidates();
+  scratch_.clear();
+  TestCandidates();  // carries over from pairs_ as the last step left them
   std::sort(scratch_.begin(), scratch_.end());
   scratch_.erase(std::unique(scratch_.begin(), scratch_.end(),
                              [](const TriggerPair& a, const TriggerPair& b) { return a.key == b.key; }),
                  scratch_.end());
+  pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(), [](const TriggerPair& p) { return p.trigger < 0; }),
+               pairs_.end());
   // Exits first, then entries, each in pair order.
   size_t i = 0, j = 0;
   while (i < pairs_.size()) {
@@ -206,20 +229,25 @@ void TriggerTracker::Collect(std::vector<ContactEvent>& events) {
     else AddEvent(events, ContactEventKind::TriggerEnter, scratch_[j++]);
   }
   pairs_.swap(scratch_);
+  IndexPairs();
 }
 
+// The pairs are marked ended, not taken out: the next Collect drops them in its pass over every pair.
+// Entries of a slot's earlier occupant lead only to pairs already ended.
 void TriggerTracker::EndContactsOf(int slot, std::vector<EndedContact>& ended) {
   const ColliderRegistry& registry = world_.Registry();
-  size_t out = 0;
-  for (const TriggerPair& p : pairs_) {
-    if (p.trigger == slot || p.other == slot) {
-      const ColliderSlot& o = registry.ColliderAt(p.trigger == slot ? p.other : p.trigger);
-      ended.push_back({Ref<Collider>(o.component), Ref<Rigidbody>(registry.BodyComponentOf(o))});
-    } else {
-      pairs_[out++] = p;
-    }
+  const auto first = std::lower_bound(byCollider_.begin(), byCollider_.end(), PairRef{slot, -1, 0});
+  endedPairs_.clear();
+  for (auto it = first; it != byCollider_.end() && it->slot == slot; ++it)
+    if (pairs_[static_cast<size_t>(it->pair)].trigger >= 0) endedPairs_.push_back(it->pair);
+  // In pair order, as the exits of a step come.
+  std::sort(endedPairs_.begin(), endedPairs_.end());
+  for (const int i : endedPairs_) {
+    TriggerPair& p = pairs_[static_cast<size_t>(i)];
+    const ColliderSlot& o = registry.ColliderAt(p.trigger == slot ? p.other : p.trigger);
+    ended.push_back({Ref<Collider>(o.component), Ref<Rigidbody>(registry.BodyComponentOf(o))});
+    p.trigger = -1;
   }
-  pairs_.resize(out);
 }
 
 }  // namespace engine

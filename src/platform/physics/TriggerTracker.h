@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/physics/ContactDispatcher.h"
+#include "platform/physics/PairIndex.h"
 
 namespace engine {
 
@@ -50,14 +51,22 @@ class TriggerTracker : public btOverlappingPairCallback {
  private:
   struct TriggerPair {
     std::uint64_t key;
-    int trigger;  // collider slots
+    int trigger;  // collider slots; -1: ended by a collider leaving, its exits delivered
     int other;
     bool operator<(const TriggerPair& o) const { return key < o.key; }
+  };
+  // A contact of the last step seen from one side: the pairs of a collider are found by binary search.
+  struct PairRef {
+    int slot;
+    int other;
+    int pair;  // its index in pairs_
+    bool operator<(const PairRef& o) const { return slot != o.slot ? slot < o.slot : other < o.other; }
   };
   // A broadphase pair with a trigger on one side, as the broadphase holds it.
   struct Candidate {
     btCollisionObject* a;
     btCollisionObject* b;
+    std::uint64_t key;  // ProxyPairKey
   };
   struct TestCallback;
 
@@ -68,15 +77,26 @@ class TriggerTracker : public btOverlappingPairCallback {
   // Neither moved nor changed since the last step, so its trigger contacts are as they were.
   bool Stationary(const btCollisionObject* object) const;
   void CarryOver(int trigger, const btCollisionObject* object);
+  // Whether (trigger, other) was in contact at the last step and has not ended since.
+  bool InContact(int trigger, int other) const;
   void TestCandidates();
+  void IndexPairs();
   void AddEvent(std::vector<ContactEvent>& events, ContactEventKind kind, const TriggerPair& pair) const;
   // Checked in builds with assertions: the tracker holds exactly the pair cache's trigger pairs.
   bool MatchesPairCache() const;
+  // The broadphase's proxy ids are unique among live proxies, so they name a pair the same way when
+  // it goes as when it came.
+  static std::uint64_t ProxyPairKey(const btBroadphaseProxy* p0, const btBroadphaseProxy* p1) {
+    const auto a = static_cast<std::uint32_t>(p0->getUid()), b = static_cast<std::uint32_t>(p1->getUid());
+    return a < b ? (std::uint64_t(a) << 32) | b : (std::uint64_t(b) << 32) | a;
+  }
 
   PhysicsWorld& world_;
   std::vector<Candidate> candidates_;
-  std::vector<TriggerPair> pairs_, scratch_;  // contacts at the last step, and at this one
-  std::vector<std::pair<int, int>> previous_;  // (trigger, other) of the last step, both ways
+  PairIndex candidateIndex_;  // a candidate's place in candidates_, by its proxies: removal in constant time
+  std::vector<TriggerPair> pairs_, scratch_;  // contacts at the last step (in key order), and at this one
+  std::vector<PairRef> byCollider_;           // pairs_ seen from both sides, in slot order
+  std::vector<int> endedPairs_;               // reused by EndContactsOf
   bool forceTests_ = false;
 };
 
