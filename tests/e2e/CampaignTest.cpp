@@ -69,7 +69,7 @@ TEST(CampaignTest, PlaysThroughFromAFreshDataDirectoryAndComesBackToTheStart) {
     if (a.outcome == "complete") {
       EXPECT_EQ(a.killed, a.enemies) << a.scene;
       EXPECT_GT(a.health, 0.f) << a.scene;
-      EXPECT_GT(a.throws, 0) << a.scene;
+      EXPECT_GT(a.play.bombsThrown, 0) << a.scene;
       completed.push_back(a.scene);
       expectedAnalytics.push_back("complete " + a.scene);
       expectedAnalytics.push_back("start " + a.scene);  // continuing names the level being left
