@@ -26,8 +26,10 @@ std::optional<float> PlayTelemetry::MedianBurstDistance() const {
 }
 
 int PlayTelemetry::FarBursts() const {
-  return static_cast<int>(std::count_if(burstDistances.begin(), burstDistances.end(),
-                                        [](float d) { return d > kFarBurst; }));
+  const auto far = std::count_if(burstDistances.begin(), burstDistances.end(), [](float d) { return d > kFarBurst; });
+  // A burst with no enemy left alive is beyond every one of them.
+  const auto aimless = std::max<std::ptrdiff_t>(0, bombsBurst - static_cast<std::ptrdiff_t>(burstDistances.size()));
+  return static_cast<int>(far + aimless);
 }
 
 void PlayTelemetry::Add(const PlayTelemetry& o) {

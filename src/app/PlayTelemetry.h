@@ -34,6 +34,7 @@ struct PlayTelemetry {
   // Dropped value that was never credited: fell out of the level or was left behind.
   int DogTagsLost() const { return dogTagsDropped > dogTagsCredited ? dogTagsDropped - dogTagsCredited : 0; }
   std::optional<float> MedianBurstDistance() const;
+  // Bursts beyond kFarBurst of every living enemy, those with no enemy alive included.
   int FarBursts() const;
   // Sums every figure; a restarted level places its fragments again, so they count again.
   void Add(const PlayTelemetry& other);

@@ -42,6 +42,13 @@ TEST(PlayTelemetryTest, MedianAndFarBurstsOverEveryBurst) {
   }
 }
 
+TEST(PlayTelemetryTest, ABurstWithNoEnemyAliveIsFarButHasNoDistance) {
+  PlayTelemetry t = TelemetryWithBursts({1.f, 2.f});
+  t.bombsThrown = t.bombsBurst = 4;
+  EXPECT_FLOAT_EQ(*t.MedianBurstDistance(), 1.5f);
+  EXPECT_EQ(t.FarBursts(), 2);
+}
+
 TEST(PlayTelemetryTest, ASumKeepsEveryBurstAndMergesTheCausesOfDeath) {
   PlayTelemetry first = TelemetryWithBursts({0.2f, 0.4f, 0.6f});
   first.fragmentsPlaced = 60;
