@@ -27,8 +27,12 @@ template <class Entry, class IsGone, class Gone>
 void SweepGone(std::vector<Entry>& entries, IsGone isGone, Gone gone) {
   auto kept = entries.begin();
   for (auto it = entries.begin(); it != entries.end(); ++it) {
-    if (isGone(*it)) gone(*it);
-    else *kept++ = std::move(*it);
+    if (isGone(*it)) {
+      gone(*it);
+      continue;
+    }
+    if (kept != it) *kept = std::move(*it);  // a string moved onto itself would be emptied
+    ++kept;
   }
   entries.erase(kept, entries.end());
 }
