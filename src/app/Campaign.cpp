@@ -7,8 +7,6 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "combat/Bomb.h"
-#include "combat/Enemy.h"
 #include "core/DataManager.h"
 #include "core/DogTagSaveData.h"
 #include "core/GameManager.h"
@@ -39,7 +37,7 @@ std::string SkillName(int type) {
 }  // namespace
 
 Campaign::Campaign(engine::Runtime& runtime, CampaignOptions options)
-    : runtime_(runtime), options_(options), autopilot_(runtime) {
+    : runtime_(runtime), options_(options), autopilot_(runtime), watch_(runtime) {
   for (const game::LevelData& level : game::DataManager::GlobalData().levelDatas) levels_.push_back(level.sceneName);
   runtime_.scenes().AddSceneLoadedListener([loads = loads_](engine::Scene&) { ++*loads; });
 }
@@ -108,58 +106,51 @@ void Campaign::Observe() {
       return;
     }
     if (IsLevel(scene)) OpenAttempt(scene);
+  } else if (open_) {
+    watch_.Observe();
   }
-  if (!open_ || !manager) return;
+  // Events of this frame belong to the scene now active: a load applies before anything runs, so
+  // even a level that ends in its first frame is read here.
+  ReadAnalytics(manager);
+  if (open_ && open_->outcome == "unfinished") TakeStock(*open_, manager);
+}
 
-  LevelAttempt& attempt = *open_;
-  const bool ended = attempt.outcome != "unfinished";
-  if (!ended) attempt.enemies = std::max(attempt.enemies, static_cast<int>(manager->AllEnemys().size()));
-  // A thrown bomb is a new object at the scene root; instance ids only grow, so a watermark counts
-  // each once.
-  int newest = bombWatermark_;
-  for (const engine::GameObject* root : runtime_.scenes().GetActiveScene().GetRootGameObjects())
-    if (root->GetInstanceID() > bombWatermark_)
-      if (const game::Bomb* bomb = root->GetComponent<game::Bomb>(); bomb && bomb->IsThrown()) {
-        ++attempt.throws;
-        newest = std::max(newest, root->GetInstanceID());
-      }
-  bombWatermark_ = newest;
-  const int amount = manager->DogTagAmount();
-  if (lastDogTags_ >= 0 && amount > lastDogTags_) attempt.dogTags += amount - lastDogTags_;
-  lastDogTags_ = amount;
-
+void Campaign::ReadAnalytics(game::GameManager* manager) {
   const auto& events = runtime_.analytics().Events();
   for (; analyticsSeen_ < events.size(); ++analyticsSeen_) {
     const engine::AnalyticsEvent& event = events[analyticsSeen_];
-    if (event.progression != attempt.scene || attempt.outcome != "unfinished") continue;
+    if (!open_ || event.progression != open_->scene || open_->outcome != "unfinished") continue;
     if (event.status != engine::ProgressionStatus::Complete && event.status != engine::ProgressionStatus::Fail) continue;
+    LevelAttempt& attempt = *open_;
+    TakeStock(attempt, manager);
     attempt.outcome = engine::Analytics::StatusName(event.status);
-    attempt.seconds = runtime_.time().time - openedAt_;
-    attempt.health = manager->player ? manager->player->HP() : 0.f;
-    attempt.killed = attempt.enemies - static_cast<int>(manager->AllEnemys().size());
     skillsAtEnd_ = SavedSkills();
     if (event.status == engine::ProgressionStatus::Complete) ++summary_.levelsCompleted;
   }
+}
+
+void Campaign::TakeStock(LevelAttempt& attempt, const game::GameManager* manager) const {
+  attempt.seconds = runtime_.time().time - openedAt_;
+  if (!manager) return;
+  if (const game::Player* soldier = manager->player.Get()) attempt.health = soldier->HP();
+  const int living = manager->LivingEnemyCount();
+  attempt.enemies = std::max(attempt.enemies, living);
+  attempt.killed = attempt.enemies - living;
 }
 
 void Campaign::OpenAttempt(const std::string& scene) {
   open_.emplace();
   open_->scene = scene;
   openedAt_ = runtime_.time().time;
-  analyticsSeen_ = runtime_.analytics().Events().size();
-  const game::GameManager* manager = game::GameManager::instance.Get();
-  lastDogTags_ = manager ? manager->DogTagAmount() : -1;
+  watch_.Begin();
 }
 
 void Campaign::CloseAttempt() {
   LevelAttempt attempt = std::move(*open_);
   open_.reset();
-  if (attempt.outcome == "unfinished") {
-    attempt.seconds = runtime_.time().time - openedAt_;
-    const game::GameManager* manager = game::GameManager::instance.Get();
-    if (manager && manager->player) attempt.health = manager->player->HP();
-    if (manager) attempt.killed = attempt.enemies - static_cast<int>(manager->AllEnemys().size());
-  } else {
+  attempt.play = watch_.Telemetry();
+  summary_.play.Add(attempt.play);
+  if (attempt.outcome != "unfinished") {
     const std::array<float, 5> now = SavedSkills();
     for (int i = 0; i < game::SkillData::kTypeCount; ++i)
       if (now[i] > skillsAtEnd_[i]) attempt.skillBought = SkillName(i);
@@ -169,9 +160,9 @@ void Campaign::CloseAttempt() {
 }
 
 std::string Campaign::FormatAttempt(const LevelAttempt& a) {
-  return fmt::format("{}: {} after {:.2f} s, health {:.1f}, enemies killed {} of {}, throws {}, dog tags {}, skill {}",
-                     a.scene, a.outcome, a.seconds, a.health, a.killed, a.enemies, a.throws, a.dogTags,
-                     a.skillBought.empty() ? "none" : a.skillBought);
+  return fmt::format("{}: {} after {:.2f} s, health {:.1f}, enemies killed {} of {}, skill {}; {}", a.scene, a.outcome,
+                     a.seconds, a.health, a.killed, a.enemies, a.skillBought.empty() ? "none" : a.skillBought,
+                     a.play.Format());
 }
 
 std::string Campaign::FormatSummary(const CampaignSummary& s) {
@@ -180,9 +171,10 @@ std::string Campaign::FormatSummary(const CampaignSummary& s) {
     skills += fmt::format("{}{} {:.2f}", i ? ", " : "", SkillName(i), s.skills[i]);
   return fmt::format(
       "campaign: {} level{} completed in {} attempt{}, {} frames, {:.2f} simulated seconds, stopped by {}; "
-      "now at {} with saved level {}, {} dog tags, skills {}",
+      "now at {} with saved level {}, {} dog tag{}, skills {}; {}",
       s.levelsCompleted, s.levelsCompleted == 1 ? "" : "s", s.attempts.size(), s.attempts.size() == 1 ? "" : "s",
-      s.frames, s.seconds, s.stop, s.scene, s.savedLevel, s.dogTags, skills);
+      s.frames, s.seconds, s.stop, s.scene, s.savedLevel, s.dogTags, s.dogTags == 1 ? "" : "s", skills,
+      s.play.Format());
 }
 
 std::string Campaign::FormatJson(const CampaignSummary& s) {
@@ -194,11 +186,10 @@ std::string Campaign::FormatJson(const CampaignSummary& s) {
                         {"health", std::round(a.health * 10.0) / 10.0},
                         {"enemies", a.enemies},
                         {"killed", a.killed},
-                        {"throws", a.throws},
-                        {"dogTags", a.dogTags},
-                        {"skillBought", a.skillBought.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(a.skillBought)}});
+                        {"skillBought", a.skillBought.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(a.skillBought)},
+                        {"play", a.play.ToJson()}});
   nlohmann::ordered_json skills = nlohmann::ordered_json::object();
-  for (int i = 0; i < game::SkillData::kTypeCount; ++i) skills[SkillName(i)] = s.skills[i];
+  for (int i = 0; i < game::SkillData::kTypeCount; ++i) skills[SkillName(i)] = std::round(s.skills[i] * 1000.0) / 1000.0;
   nlohmann::ordered_json doc{{"levelsCompleted", s.levelsCompleted},
                              {"attempts", attempts},
                              {"frames", s.frames},
@@ -207,7 +198,8 @@ std::string Campaign::FormatJson(const CampaignSummary& s) {
                              {"scene", s.scene},
                              {"savedLevel", s.savedLevel},
                              {"dogTags", s.dogTags},
-                             {"skills", skills}};
+                             {"skills", skills},
+                             {"play", s.play.ToJson()}};
   return doc.dump();
 }
 

@@ -8,9 +8,15 @@
 #include <vector>
 
 #include "app/Autopilot.h"
+#include "app/PlayTelemetry.h"
+#include "app/PlayWatch.h"
 
 namespace engine {
 class Runtime;
+}
+
+namespace game {
+class GameManager;
 }
 
 namespace app {
@@ -23,9 +29,8 @@ struct LevelAttempt {
   float health = 0.f;                  // the soldier's, when the level ended
   int enemies = 0;                     // placed in the level
   int killed = 0;
-  int throws = 0;
-  int dogTags = 0;                     // collected during the attempt
   std::string skillBought;             // empty when none
+  PlayTelemetry play;                  // bombs, fragments, dog tags, damage, ...
 };
 
 struct CampaignSummary {
@@ -38,6 +43,7 @@ struct CampaignSummary {
   int savedLevel = 0;
   int dogTags = 0;
   std::array<float, 5> skills{};
+  PlayTelemetry play;  // every attempt's, summed
 };
 
 struct CampaignOptions {
@@ -68,6 +74,9 @@ class Campaign {
 
  private:
   void Observe();
+  void ReadAnalytics(game::GameManager* manager);
+  // Health and enemies killed as they stand now; never below zero.
+  void TakeStock(LevelAttempt& attempt, const game::GameManager* manager) const;
   void OpenAttempt(const std::string& scene);
   void CloseAttempt();
   bool IsLevel(const std::string& scene) const;
@@ -83,9 +92,8 @@ class Campaign {
   std::shared_ptr<long long> loads_ = std::make_shared<long long>(0);
   long long loadsSeen_ = 0;
   std::optional<LevelAttempt> open_;
+  PlayWatch watch_;
   double openedAt_ = 0.0;
-  int lastDogTags_ = -1;
-  int bombWatermark_ = 0;
   size_t analyticsSeen_ = 0;
   std::array<float, 5> skillsAtEnd_{};
   std::ostream* lines_ = nullptr;

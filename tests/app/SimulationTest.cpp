@@ -60,7 +60,7 @@ TEST(SimulationTest, JsonSummarisesEveryAttempt) {
   EXPECT_EQ(attempt.at("scene"), "SC Level 1");
   EXPECT_EQ(attempt.at("outcome"), "complete");
   EXPECT_EQ(attempt.at("killed"), attempt.at("enemies"));
-  EXPECT_GT(attempt.at("throws").get<int>(), 0);
+  EXPECT_GT(attempt.at("play").at("bombs").at("thrown").get<int>(), 0);
 }
 
 TEST(SimulationTest, TheFrameLimitStopsTheRunAndFails) {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +15,9 @@
 
 #include "TestSupport.h"
 #include "app/Campaign.h"
+#include "combat/Enemy.h"
 #include "core/GameManager.h"
+#include "destruction/BuildingFrag.h"
 #include "core/LevelSaveData.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/PreferenceStore.h"
@@ -69,7 +74,7 @@ TEST(CampaignTest, PlaysThroughFromAFreshDataDirectoryAndComesBackToTheStart) {
     if (a.outcome == "complete") {
       EXPECT_EQ(a.killed, a.enemies) << a.scene;
       EXPECT_GT(a.health, 0.f) << a.scene;
-      EXPECT_GT(a.throws, 0) << a.scene;
+      EXPECT_GT(a.play.bombsThrown, 0) << a.scene;
       completed.push_back(a.scene);
       expectedAnalytics.push_back("complete " + a.scene);
       expectedAnalytics.push_back("start " + a.scene);  // continuing names the level being left
@@ -130,6 +135,7 @@ TEST(CampaignTest, AFailedLevelShowsTheFailPageAndRestartReplaysIt) {
   }
   ASSERT_EQ(campaign.Summary().attempts.size(), 1u);
   EXPECT_EQ(campaign.Summary().attempts[0].outcome, "fail");
+  EXPECT_EQ(campaign.Summary().attempts[0].play.deaths, (std::map<std::string, int>{{"Enemy Bullet", 1}}));
   EXPECT_TRUE(failPageShown);
   // The restart loaded the same level afresh, with the saved level unchanged.
   EXPECT_EQ(runtime->scenes().GetActiveScene().Name(), "SC Level 1");
@@ -144,6 +150,85 @@ TEST(CampaignTest, AFailedLevelShowsTheFailPageAndRestartReplaysIt) {
   EXPECT_EQ(summary.attempts[1].outcome, "complete");
   EXPECT_EQ(AnalyticsLines(data),
             (std::vector<std::string>{"start SC Start", "fail SC Level 1", "complete SC Level 1", "start SC Level 1"}));
+}
+
+// The telemetry watches from outside the game; what the game itself holds must agree with it.
+TEST(CampaignTest, TheTelemetryAgreesWithWhatTheGameHolds) {
+  test_support::TempDir data;
+  {
+    auto runtime = StartGame(data);
+    runtime->prefs().SetInt("Level", 2);  // the third level, which has buildings
+  }
+  auto runtime = StartGame(data);
+  Campaign campaign(*runtime, {1, kFrameLimit});
+  while (campaign.Advance() && runtime->scenes().GetActiveScene().Name() != "SC Level 3") {}
+  const game::GameManager* manager = game::GameManager::instance.Get();
+  ASSERT_NE(manager, nullptr);
+  int enemyHealth = 0, fragments = 0;
+  for (const game::Enemy* enemy : manager->AllEnemys()) enemyHealth += enemy->HP();
+  for (const engine::GameObject* root : runtime->scenes().GetActiveScene().GetRootGameObjects())
+    fragments += static_cast<int>(root->GetComponentsInChildren<game::BuildingFrag>(true).size());
+  const int tagsAtStart = manager->DogTagAmount();
+  const float maxHealth = manager->player->CurrentMaxHP();
+  int tagsPeak = tagsAtStart;  // the amount only rises until a purchase
+  while (campaign.Advance() && campaign.Summary().attempts.empty())
+    if (const game::GameManager* m = game::GameManager::instance.Get()) tagsPeak = std::max(tagsPeak, m->DogTagAmount());
+  ASSERT_FALSE(campaign.Summary().attempts.empty());
+  const LevelAttempt& a = campaign.Summary().attempts.front();
+  const PlayTelemetry& play = a.play;
+  SCOPED_TRACE(Campaign::FormatAttempt(a));
+
+  ASSERT_GT(fragments, 0);
+  EXPECT_EQ(play.fragmentsPlaced, fragments);
+  EXPECT_LE(play.fragmentsBroken, play.fragmentsPlaced);
+  EXPECT_EQ(play.dogTagsCredited, tagsPeak - tagsAtStart);
+  EXPECT_LE(play.bombsBurst, play.bombsThrown);
+  EXPECT_GT(play.bombsBurst, 0);
+  EXPECT_FLOAT_EQ(play.damageTaken, maxHealth - a.health);
+  if (a.outcome == "complete") {
+    EXPECT_EQ(play.damageDealt, static_cast<float>(enemyHealth));
+    EXPECT_TRUE(play.deaths.empty());
+    EXPECT_GT(play.dogTagsDropped, 0);
+  } else {
+    ASSERT_EQ(play.deaths.size(), 1u);
+    EXPECT_EQ(play.deaths.begin()->first.rfind("Enemy Bullet", 0), 0u) << "killed by something other than a shot";
+    EXPECT_LT(play.damageDealt, static_cast<float>(enemyHealth));
+  }
+}
+
+// A portal placed over the soldier's spawn point ends the level in its first frame: the game calls
+// it complete, and so does the record, with nobody killed.
+TEST(CampaignTest, ALevelTheGameCompletesAtOnceIsRecordedComplete) {
+  test_support::TempDir content, data;
+  std::filesystem::copy(GRENADIER_CONTENT_DIR, content.path(), std::filesystem::copy_options::recursive);
+  auto scene = nlohmann::json::parse(std::ifstream(content.File("scenes/SC Level 1.json")));
+  nlohmann::json spawn;
+  for (const auto& object : scene["objects"])
+    if (object.value("id", "") == "soldier") spawn = object["position"];
+  bool moved = false;
+  for (auto& object : scene["objects"]) {
+    if (!object.contains("children")) continue;
+    for (auto& child : object["children"])
+      if (child.value("id", "") == "portal") {
+        child["position"] = spawn;
+        moved = true;
+      }
+  }
+  ASSERT_TRUE(spawn.is_array() && moved) << "no soldier or no portal in the first level";
+  content.Write("scenes/SC Level 1.json", scene.dump());
+
+  engine::RuntimeOptions options;
+  options.contentDir = content.str();
+  options.dataDir = data.str();
+  engine::Runtime runtime(options);
+  const CampaignSummary summary = Campaign(runtime, {1, kFrameLimit}).Play(nullptr, nullptr);
+  ASSERT_FALSE(summary.attempts.empty()) << Campaign::FormatSummary(summary);
+  const LevelAttempt& a = summary.attempts.front();
+  EXPECT_EQ(a.outcome, "complete") << Campaign::FormatAttempt(a);
+  EXPECT_LT(a.seconds, 0.5) << Campaign::FormatAttempt(a);
+  EXPECT_EQ(a.enemies, 3) << Campaign::FormatAttempt(a);
+  EXPECT_EQ(a.killed, 0) << Campaign::FormatAttempt(a);
+  EXPECT_EQ(summary.levelsCompleted, 1);
 }
 
 // The fifth level is tuned to need upgrades: met with none, the soldier falls at least once before it
