@@ -1,10 +1,13 @@
 // The whole shipped campaign under the autopilot, headless, on one core: how many simulated seconds
-// a wall-clock second buys, what a frame costs in each level, peak memory, and heap allocations per
-// steady-state frame (a level in play, away from its load).
+// a wall-clock second (and a second of this thread's CPU time, which a busy machine does not skew)
+// buys, what a frame costs in each level, peak memory, and heap allocations per steady-state frame
+// (a level in play, away from its load). /0 builds every navigation mesh (the process's mesh cache
+// emptied first), as a campaign on a machine with no cache does; /1 takes them from the cache.
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -16,6 +19,7 @@
 
 #include "app/Campaign.h"
 #include "core/GameManager.h"
+#include "platform/navigation/NavMeshCache.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/SceneManager.h"
@@ -28,6 +32,12 @@ namespace fs = std::filesystem;
 // Frames after a load that still count as the load's (templates cloned, navigation built).
 constexpr long long kSettleFrames = 120;
 
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 struct LevelCost {
   double seconds = 0.0;
   long long frames = 0;
@@ -36,8 +46,9 @@ struct LevelCost {
 void BM_Campaign(benchmark::State& state) {
   std::map<std::string, LevelCost> levels;
   long long steadyFrames = 0, steadyAllocations = 0, frames = 0;
-  double simulated = 0.0, wall = 0.0;
+  double simulated = 0.0, wall = 0.0, cpu = 0.0;
   for (auto _ : state) {
+    if (state.range(0) == 0) engine::NavMeshCache::ClearMemory();
     const fs::path data = fs::temp_directory_path() / ("grenadier-bench-" + std::to_string(std::random_device{}()));
     {
       engine::RuntimeOptions options;
@@ -48,6 +59,7 @@ void BM_Campaign(benchmark::State& state) {
       std::string scene;
       long long sinceLoad = 0;
       const auto start = std::chrono::steady_clock::now();
+      const double cpuStart = ThreadCpuSeconds();
       for (;;) {
         const long long before = bench::Allocations();
         const auto t0 = std::chrono::steady_clock::now();
@@ -71,6 +83,7 @@ void BM_Campaign(benchmark::State& state) {
         if (!more) break;
       }
       wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      cpu += ThreadCpuSeconds() - cpuStart;
       const app::CampaignSummary summary = campaign.Finish();
       if (summary.stop != "campaign") state.SkipWithError(("the campaign stopped by " + summary.stop).c_str());
       simulated += summary.seconds;
@@ -80,6 +93,7 @@ void BM_Campaign(benchmark::State& state) {
     fs::remove_all(data, ec);
   }
   state.counters["sim_s_per_wall_s"] = wall > 0.0 ? simulated / wall : 0.0;
+  state.counters["sim_s_per_cpu_s"] = cpu > 0.0 ? simulated / cpu : 0.0;
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
   for (const auto& [scene, cost] : levels)
     if (cost.frames > 0) state.counters[scene + " us/frame"] = 1e6 * cost.seconds / static_cast<double>(cost.frames);
@@ -89,6 +103,6 @@ void BM_Campaign(benchmark::State& state) {
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(BM_Campaign)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_Campaign)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(2);
 
 }  // namespace

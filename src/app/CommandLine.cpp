@@ -12,6 +12,7 @@
 #include "app/DataDirectory.h"
 #include "app/InstallLayout.h"
 #include "app/Play.h"
+#include "app/Report.h"
 #include "app/Simulation.h"
 
 namespace app {
@@ -53,6 +54,19 @@ int RunCommandLine(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   simCommand->add_flag("--json", sim.json, "print the outcome as JSON");
   simCommand->add_option("--audio-out", sim.audioOut, "render the run's sound mix to a WAV file");
+  ReportOptions report;
+  auto* reportOption =
+      simCommand->add_option("--report", report.file, "play seeded campaigns and write the balance report (HTML, CSV beside)")
+          ->excludes("--seed")
+          ->excludes("--json")
+          ->excludes("--audio-out");
+  simCommand->add_option("--campaigns", report.campaigns, "campaigns of the report, seeds 1 to N")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 100000))
+      ->needs(reportOption);
+  simCommand->add_option("--jobs", report.jobs, "processes of the report (default: one per core)")
+      ->check(CLI::Range(1, 1024))
+      ->needs(reportOption);
 
   auto* checkCommand = cli.add_subcommand("check-content", "validate every document of a content folder");
 
@@ -86,6 +100,16 @@ int RunCommandLine(int argc, char** argv) {
     sim.dataDir = dataDir.empty() ? UserDataDirectory() : dataDir;
     sim.culture = culture;
     sim.levels = ParseLevelCount(levels);
+    if (!report.file.empty()) {
+      std::error_code ec;
+      report.program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+      if (ec) report.program = std::filesystem::absolute(argv[0]).string();
+      report.content = content;
+      report.culture = culture;
+      report.levels = sim.levels;
+      report.maxFrames = sim.maxFrames;
+      return RunReport(report, std::cerr);
+    }
     return RunSimulation(sim, std::cout, std::cerr);
   }
   return 0;

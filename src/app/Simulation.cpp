@@ -1,14 +1,17 @@
 #include "app/Simulation.h"
 
 #include <chrono>
+#include <filesystem>
 #include <sstream>
 
 #include <fmt/format.h>
 
+#include "app/CacheDirectory.h"
 #include "app/Campaign.h"
 #include "app/ContentCheck.h"
 #include "app/Diagnostics.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/navigation/NavigationSystem.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneManager.h"
 
@@ -30,6 +33,8 @@ int RunSimulation(const SimulationOptions& options, std::ostream& out, std::ostr
   runtimeOptions.culture = options.culture;
   engine::Runtime runtime(runtimeOptions);
   report.Follow(runtime.log());
+  if (const std::string cache = UserCacheDirectory(); !cache.empty())
+    runtime.navigation().SetCacheDirectory(std::filesystem::path(cache) / "navmesh");
   if (runtime.scenes().SceneCountInBuildSettings() == 0) {
     report.Error("the build lists no scenes");
     return 1;

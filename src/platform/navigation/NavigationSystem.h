@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -35,14 +36,17 @@ struct NavMeshBuildSettings {
   float agentSlope = 45.f;
   float cellSize = 0.25f;
   float cellHeight = 0.2f;
-  // Layers whose colliders make up the walkable world; unset: every layer but those named "Enemy",
-  // "Player" and "Debris".
-  std::optional<std::uint32_t> layerMask;
+  // Layers whose colliders make up the walkable world.
+  std::uint32_t layerMask = 0xffffffffu;
 };
 
 // Navigation meshes, one per scene, built from the scene's static geometry: the solid colliders
 // (boxes, spheres, capsules) of active objects that are not moved by a dynamic Rigidbody. A scene's
-// mesh is built when the scene loads and again on Build.
+// mesh is built when the scene loads and again on Build; a mesh built before from the same geometry
+// and settings is taken from the cache instead (NavMeshCache.h).
+//
+// The settings start as the defaults above less the layers the content's NavMeshSettings asset
+// excludes, read at the first build; SetBuildSettings replaces them all.
 class NavigationSystem {
  public:
   explicit NavigationSystem(Runtime& runtime);
@@ -50,7 +54,9 @@ class NavigationSystem {
   NavigationSystem(const NavigationSystem&) = delete;
 
   const NavMeshBuildSettings& BuildSettings() const { return settings_; }
-  void SetBuildSettings(const NavMeshBuildSettings& settings) { settings_ = settings; }
+  void SetBuildSettings(const NavMeshBuildSettings& settings);
+  // Where built meshes are also kept for other processes; empty (the default): in memory only.
+  void SetCacheDirectory(std::filesystem::path directory) { cacheDirectory_ = std::move(directory); }
 
   // Builds (or rebuilds) the scene's mesh. False when nothing walkable was found; the scene then has
   // no mesh.
@@ -69,11 +75,14 @@ class NavigationSystem {
   void ForgetScene(const Scene& scene);
 
  private:
+  void ReadContentSettings();
   std::optional<NavMeshHit> Nearest(const Vector3& point, float maxDistance, int areaMask,
                                     const NavMeshData** mesh) const;
 
   Runtime& runtime_;
   NavMeshBuildSettings settings_;
+  bool settingsRead_ = false;
+  std::filesystem::path cacheDirectory_;
   std::vector<std::unique_ptr<NavMeshData>> meshes_;
 };
 

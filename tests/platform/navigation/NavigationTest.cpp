@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "TestSupport.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshCache.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
@@ -17,6 +22,8 @@
 
 namespace engine {
 namespace {
+
+namespace fs = std::filesystem;
 
 GameObject& Block(Runtime& runtime, const std::string& name, const Vector3& position, const Vector3& size) {
   GameObject& o = runtime.CreateGameObject(name);
@@ -74,12 +81,12 @@ TEST_F(NavigationTest, OnlyStaticSolidCollidersOfWalkableLayersShapeTheMesh) {
       {"kinematic body", [](GameObject& o) { o.AddComponent<Rigidbody>().SetIsKinematic(true); }, true},
       {"dynamic body", [](GameObject& o) { o.AddComponent<Rigidbody>(); }, false},
       {"trigger", [](GameObject& o) { o.GetComponent<Collider>()->SetIsTrigger(true); }, false},
-      {"enemy layer", [](GameObject& o) { o.SetLayer(8); }, false},
+      {"excluded layer", [](GameObject& o) { o.SetLayer(8); }, false},
       {"inactive", [](GameObject& o) { o.SetActive(false); }, false},
   };
-  std::vector<ContentError> errors;
-  runtime.physicsSettings().Load(Json::parse(R"({"layers": {"8": "Enemy"}})"), "physics.json", errors);
-  ASSERT_TRUE(errors.empty());
+  NavMeshBuildSettings settings;
+  settings.layerMask = ~(1u << 8);
+  nav().SetBuildSettings(settings);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GameObject& obstacle = Block(runtime, "Obstacle", {0, 1, 0}, {2, 2, 2});
@@ -188,6 +195,118 @@ TEST(NavigationLoadTest, LoadedSceneGetsItsMeshAndLosesItWhenReplaced) {
     runtime.Step();
     EXPECT_FALSE(runtime.navigation().SamplePosition({1, 0, 1}, 0.5f));
   }
+}
+
+// A floor with a crate on the layer "Crate"; whether the crate cuts a hole is the content's word.
+void WriteCrateYard(const test_support::TempDir& root, const char* navSettings) {
+  root.Write("build.json", R"({"scenes": ["Yard"]})");
+  root.Write("physics.json", R"({"layers": {"8": "Crate"}})");
+  root.Write("scenes/Yard.json", R"({"objects": [
+      {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]},
+      {"name": "Crate", "layer": 8, "position": [0, 1, 0], "components": [{"type": "BoxCollider", "size": [2, 2, 2]}]}]})");
+  if (navSettings) root.Write("data/NavMeshSettings.json", navSettings);
+}
+
+TEST(NavigationContentTest, TheContentSaysWhichLayersShapeNoMesh) {
+  struct Case {
+    const char* what;
+    const char* settings;  // data/NavMeshSettings.json, or none
+    bool crateBlocks;
+    const char* error;  // logged, or empty
+  };
+  const Case cases[] = {
+      {"no settings: every layer counts", nullptr, true, ""},
+      {"the crate's layer excluded", R"({"type": "NavMeshSettings", "excludedLayers": ["Crate"]})", false, ""},
+      {"another layer excluded, as a mask", R"({"type": "NavMeshSettings", "excludedLayers": 8})", true, ""},
+      {"an unknown layer name", R"({"type": "NavMeshSettings", "excludedLayers": ["Enemy"]})", true,
+       "data/NavMeshSettings.json: /excludedLayers/0: expected a layer name"},
+      {"not the settings", R"({"type": "Material", "shader": "Standard"})", true,
+       "data/NavMeshSettings.json: /type: expected \"NavMeshSettings\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::TempDir root;
+    WriteCrateYard(root, c.settings);
+    RuntimeOptions options;
+    options.contentDir = root.str();
+    Runtime runtime(options);
+    runtime.scenes().LoadScene("Yard");
+    runtime.Step();
+    ASSERT_TRUE(runtime.navigation().HasNavMesh(runtime.scenes().GetActiveScene()));
+    EXPECT_EQ(!runtime.navigation().SamplePosition({0, 0.1f, 0}, 0.5f).has_value(), c.crateBlocks);
+    if (*c.error) EXPECT_TRUE(runtime.log().Contains(c.error)) << c.error;
+    else EXPECT_FALSE(runtime.log().Contains("NavMeshSettings"));
+  }
+}
+
+ino_t NavFileInode(const fs::path& file) {
+  struct stat info {};
+  return ::stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+std::vector<fs::path> NavCacheFiles(const test_support::TempDir& dir) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir.path(), ec)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Builds the 20 x 20 floor with a wall at wallX through a fresh process-wide cache, keeping meshes
+// in dir, and returns the path around the wall.
+NavMeshPath NavCachedPath(const test_support::TempDir& dir, float wallX) {
+  NavMeshCache::ClearMemory();
+  Runtime runtime;
+  runtime.navigation().SetCacheDirectory(dir.path());
+  Block(runtime, "Floor", {0, -0.5f, 0}, {20, 1, 20});
+  Block(runtime, "Wall", {wallX, 1, 0}, {1, 2, 14});
+  EXPECT_TRUE(runtime.navigation().Build(runtime.scenes().GetActiveScene()));
+  return runtime.navigation().FindPath({-5, 0, 0}, {5, 0, 0});
+}
+
+TEST(NavigationCacheTest, AMeshFromTheDiskIsTheMeshABuildGives) {
+  test_support::TempDir dir;
+  const NavMeshPath built = NavCachedPath(dir, 0.f);
+  ASSERT_EQ(built.status, NavMeshPathStatus::PathComplete);
+  const std::vector<fs::path> files = NavCacheFiles(dir);
+  ASSERT_EQ(files.size(), 1u);
+  const auto size = fs::file_size(files[0]);
+
+  // Damaged in three ways, each is built over; the mesh and its path stay what they were.
+  const std::function<void(const fs::path&)> damages[] = {
+      [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); },
+      [](const fs::path& f) {
+        std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+        io.seekp(-7, std::ios::end);
+        io.put('\x5a');
+      },
+      [](const fs::path& f) { std::ofstream(f, std::ios::binary | std::ios::trunc) << "not a mesh"; },
+  };
+  for (size_t i = 0; i <= std::size(damages); ++i) {
+    SCOPED_TRACE(i);
+    if (i > 0) damages[i - 1](files[0]);
+    const ino_t written = NavFileInode(files[0]);
+    const NavMeshPath again = NavCachedPath(dir, 0.f);
+    // A sound file is only read; a damaged one is replaced by a new one.
+    EXPECT_EQ(NavFileInode(files[0]) == written, i == 0);
+    ASSERT_EQ(again.status, NavMeshPathStatus::PathComplete);
+    ASSERT_EQ(again.corners.size(), built.corners.size());
+    for (size_t k = 0; k < built.corners.size(); ++k) EXPECT_EQ(again.corners[k], built.corners[k]);
+    EXPECT_EQ(NavCacheFiles(dir), files);
+    EXPECT_EQ(fs::file_size(files[0]), size);
+  }
+}
+
+TEST(NavigationCacheTest, OtherGeometryIsAnotherMesh) {
+  test_support::TempDir dir;
+  const NavMeshPath near = NavCachedPath(dir, 0.f);
+  const NavMeshPath far = NavCachedPath(dir, 3.f);
+  EXPECT_EQ(NavCacheFiles(dir).size(), 2u);
+  ASSERT_GE(near.corners.size(), 3u);
+  ASSERT_GE(far.corners.size(), 3u);
+  // Each goes round its own wall.
+  EXPECT_NEAR(near.corners[1].x, 0.f, 1.f);
+  EXPECT_NEAR(far.corners[1].x, 3.f, 1.f);
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+#include "app/CacheDirectory.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace app {
+
+std::string UserCacheDirectory() {
+  namespace fs = std::filesystem;
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return (fs::path(xdg) / "grenadier").string();
+  if (const char* home = std::getenv("HOME"); home && *home) return (fs::path(home) / ".cache" / "grenadier").string();
+  return "";
+}
+
+}  // namespace app
