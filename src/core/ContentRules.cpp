@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "core/DataManager.h"
+#include "core/GameManager.h"
 #include "core/GlobalData.h"
 #include "platform/content/Content.h"
 #include "platform/object/GameObject.h"
@@ -50,6 +51,115 @@ constexpr RequiredField kRequired[] = {
     {"BombData", "bombPrefab"},        {"BombData", "explosionPrefab"},
 };
 
+// Counts of objects spawned at once. Each is a body in the physics world, and bodies spawned on top
+// of each other collide with each other: past the bound a level slows to a halt (65,535 dropped
+// tags fill gigabytes).
+struct CountRule {
+  const char* type;
+  const char* field;
+  int max;
+  const char* what;
+};
+constexpr CountRule kCounts[] = {
+    {"Enemy", "itemCount", 32, "dog tags one enemy drops at once"},
+};
+
+// Templates the game clones and then uses as one of their kind: the template must carry that
+// component, or the clone is something else (a grenadier whose bullets are grenadiers spawns
+// another with every shot).
+struct KindRule {
+  const char* type;
+  const char* field;
+  const char* component;
+};
+constexpr KindRule kKinds[] = {
+    {"EnemyWeapon", "bulletPrefab", "EnemyBullet"},   {"BombData", "bombPrefab", "Bomb"},
+    {"BombData", "explosionPrefab", "FXExplosion"},   {"PrefabCategory", "itemDogTag", "Item"},
+    {"PrefabCategory", "itemDogTagGold", "Item"},     {"AudioManager", "audioUnitPrefab", "AudioUnit"},
+    {"Item", "backpackItemPrefab", "BackpackItem"},   {"UIPopTip", "popTipItemPrefab", "UIPopTipItem"},
+};
+
+// Objects the game places its clones under: a template cannot hold live objects.
+struct ContainerRule {
+  const char* type;
+  const char* field;
+};
+constexpr ContainerRule kContainers[] = {
+    {"GameManager", "itemArea"}, {"GameManager", "villagerArea"}, {"GameManager", "resourceArea"},
+};
+
+// One set of designer fields of a component or data asset, where it is written.
+struct FieldSite {
+  std::string type;
+  const Json& fields;
+  const std::string& file;
+  std::string pointer;
+};
+
+bool CarriesComponent(const engine::GameObject& root, const std::string& component) {
+  const engine::TypeInfo* wanted = engine::TypeRegistry::Find(component);
+  for (const engine::Component* c : root.GetComponents<engine::Component>())
+    if (wanted && c->Type().IsA(*wanted)) return true;
+  return false;
+}
+
+void CheckCounts(const FieldSite& site, std::vector<ContentError>& errors) {
+  for (const CountRule& rule : kCounts) {
+    if (site.type != rule.type) continue;
+    const auto value = site.fields.find(rule.field);
+    if (value == site.fields.end() || !value->is_number()) continue;
+    const double count = value->get<double>();
+    if (count < 0 || count > rule.max)
+      errors.push_back({site.file, site.pointer + "/" + rule.field,
+                        fmt::format("{} is not 0..{}: the {}, each a body in the physics world", value->dump(),
+                                    rule.max, rule.what)});
+  }
+}
+
+void CheckKinds(const FieldSite& site, engine::Content& content, std::vector<ContentError>& errors) {
+  for (const KindRule& rule : kKinds) {
+    if (site.type != rule.type) continue;
+    const auto value = site.fields.find(rule.field);
+    if (value == site.fields.end() || !value->is_string()) continue;
+    const std::string name = value->get<std::string>();
+    if (name.rfind("templates/", 0) != 0) continue;  // a wrong kind of reference is the loader's error
+    std::vector<ContentError> reported;  // a broken template was listed by the engine's check already
+    const engine::GameObject* root = content.LoadTemplate(name, reported);
+    if (root && !CarriesComponent(*root, rule.component))
+      errors.push_back({site.file, site.pointer + "/" + rule.field,
+                        fmt::format("\"{}\" has no {} on its root object: the game clones it as one", name,
+                                    rule.component)});
+  }
+}
+
+void CheckContainers(const FieldSite& site, std::vector<ContentError>& errors) {
+  for (const ContainerRule& rule : kContainers) {
+    if (site.type != rule.type) continue;
+    const auto value = site.fields.find(rule.field);
+    if (value != site.fields.end() && value->is_string() && value->get<std::string>().rfind("templates/", 0) == 0)
+      errors.push_back({site.file, site.pointer + "/" + rule.field,
+                        "the game places clones under it, and a template holds no live objects: name an object "
+                        "of the scene (\"#id\")"});
+  }
+}
+
+void CheckFields(const FieldSite& site, engine::Content& content, std::vector<ContentError>& errors) {
+  CheckCounts(site, errors);
+  CheckKinds(site, content, errors);
+  CheckContainers(site, errors);
+}
+
+// "Body/Gun:EnemyWeapon" overrides an EnemyWeapon; ":Enemy" the root's Enemy.
+std::string OverriddenType(const std::string& target) {
+  const size_t colon = target.rfind(':');
+  return colon == std::string::npos ? std::string() : target.substr(colon + 1);
+}
+
+std::string TypeOf(const Json& fields) {
+  const auto type = fields.find("type");
+  return type != fields.end() && type->is_string() ? type->get<std::string>() : std::string();
+}
+
 bool IsUnset(const Json& fields, const char* field) {
   const auto it = fields.find(field);
   return it == fields.end() || it->is_null() || (it->is_string() && it->get<std::string>().empty());
@@ -78,9 +188,9 @@ void CollectTerm(const Json& fields, const std::string& file, const std::string&
 }
 
 // Walks the objects of a scene or template document without recursion: inline components get the
-// required-field rule, every component and override its terms.
-void WalkObjects(const Json& doc, const std::string& file, bool isScene, std::vector<TermUse>& uses,
-                 std::vector<ContentError>& errors) {
+// required-field rule, every component and override the field rules and its terms.
+void WalkObjects(const Json& doc, const std::string& file, bool isScene, engine::Content& content,
+                 std::vector<TermUse>& uses, std::vector<ContentError>& errors) {
   std::vector<std::pair<const Json*, std::string>> stack;
   if (isScene) {
     const auto objects = doc.find("objects");
@@ -99,11 +209,16 @@ void WalkObjects(const Json& doc, const std::string& file, bool isScene, std::ve
         if (!component.is_object()) continue;
         const std::string at = fmt::format("{}/components/{}", pointer, i);
         CheckRequired(component, file, at, errors);
+        CheckFields({TypeOf(component), component, file, at}, content, errors);
         CollectTerm(component, file, at, uses);
       }
     if (const auto overrides = object->find("overrides"); overrides != object->end() && overrides->is_object())
-      for (const auto& [target, fields] : overrides->items())
-        if (fields.is_object()) CollectTerm(fields, file, (Json::json_pointer(pointer) / "overrides" / target).to_string(), uses);
+      for (const auto& [target, fields] : overrides->items()) {
+        if (!fields.is_object()) continue;
+        const std::string at = (Json::json_pointer(pointer) / "overrides" / target).to_string();
+        CheckFields({OverriddenType(target), fields, file, at}, content, errors);
+        CollectTerm(fields, file, at, uses);
+      }
     if (const auto children = object->find("children"); children != object->end() && children->is_array())
       for (size_t i = children->size(); i-- > 0;)
         stack.emplace_back(&(*children)[i], fmt::format("{}/children/{}", pointer, i));
@@ -203,6 +318,42 @@ void CheckGlobalData(const GlobalData& data, const engine::Content& content, con
   }
 }
 
+// Whether a scene document places a GameManager, inline or inside a template it places.
+bool PlacesGameManager(const Json& doc, engine::Content& content) {
+  std::vector<const Json*> stack;
+  if (const auto objects = doc.find("objects"); objects != doc.end() && objects->is_array())
+    for (const Json& object : *objects) stack.push_back(&object);
+  while (!stack.empty()) {
+    const Json& object = *stack.back();
+    stack.pop_back();
+    if (!object.is_object()) continue;
+    if (const auto components = object.find("components"); components != object.end() && components->is_array())
+      for (const Json& component : *components)
+        if (component.is_object() && TypeOf(component) == "GameManager") return true;
+    if (const auto placed = object.find("template"); placed != object.end() && placed->is_string()) {
+      std::vector<ContentError> reported;
+      const engine::GameObject* root = content.LoadTemplate("templates/" + placed->get<std::string>(), reported);
+      if (root && root->GetComponentInChildren<GameManager>(true)) return true;
+    }
+    if (const auto children = object.find("children"); children != object.end() && children->is_array())
+      for (const Json& child : *children) stack.push_back(&child);
+  }
+  return false;
+}
+
+void CheckLevelScenes(const GlobalData& data, engine::Content& content, std::vector<ContentError>& errors) {
+  std::set<std::string> checked;
+  for (const LevelData& level : data.levelDatas) {
+    const std::string name = "scenes/" + level.sceneName;
+    if (level.sceneName.empty() || !checked.insert(name).second || !content.Exists(name)) continue;
+    std::vector<ContentError> reported;
+    const auto doc = content.ReadJson(name, reported);
+    if (doc && doc->is_object() && !PlacesGameManager(*doc, content))
+      errors.push_back({name + ".json", "/objects",
+                        "a level scene needs a GameManager: without one nothing ends the level"});
+  }
+}
+
 // Each language's table as a set of terms; a language without a readable table maps to nothing.
 std::map<std::string, std::set<std::string>> ReadTerms(engine::Content& content, std::vector<ContentError>& errors) {
   std::map<std::string, std::set<std::string>> tables;
@@ -240,7 +391,10 @@ void ContentRules::Check(engine::Runtime& runtime, std::vector<ContentError>& er
   const std::vector<std::string> build = content.ReadBuildList(reported);
   CheckBuild(build, errors);
   CheckResources(content, errors);
-  if (const GlobalData* data = FindGlobalData(content)) CheckGlobalData(*data, content, build, errors);
+  if (const GlobalData* data = FindGlobalData(content)) {
+    CheckGlobalData(*data, content, build, errors);
+    CheckLevelScenes(*data, content, errors);
+  }
 
   std::vector<TermUse> uses;
   for (const char* folder : {"scenes", "templates", "data"})
@@ -251,9 +405,10 @@ void ContentRules::Check(engine::Runtime& runtime, std::vector<ContentError>& er
       const std::string file = name + ".json";
       if (std::string(folder) == "data") {
         CheckRequired(*doc, file, "", errors);
+        CheckFields({TypeOf(*doc), *doc, file, ""}, content, errors);
         CollectTerm(*doc, file, "", uses);
       } else {
-        WalkObjects(*doc, file, std::string(folder) == "scenes", uses, errors);
+        WalkObjects(*doc, file, std::string(folder) == "scenes", content, uses, errors);
       }
     }
   CheckTerms(uses, content, errors);

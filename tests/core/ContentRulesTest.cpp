@@ -41,8 +41,17 @@ void WriteValidContent(const test_support::TempDir& dir) {
   dir.Write("build.json", R"({"scenes": ["SC Start", "L1", "L2"]})");
   dir.Write("scenes/SC Start.json",
             R"({"objects": [{"name": "Menu", "children": [{"name": "Title", "components": [{"type": "TermProbe", "term": "Title"}]}]}]})");
-  dir.Write("scenes/L1.json", R"({"objects": []})");
-  dir.Write("scenes/L2.json", R"({"objects": []})");
+  dir.Write("scenes/L1.json",
+            R"({"objects": [{"id": "manager", "components": [{"type": "GameManager", "itemArea": "#manager/Items"}],
+                             "children": [{"name": "Items"}]},
+                            {"template": "Gun"}]})");
+  // A level's manager may come with a template it places.
+  dir.Write("scenes/L2.json", R"({"objects": [{"template": "Manager"}]})");
+  dir.Write("templates/Manager.json", R"({"children": [{"components": [{"type": "GameManager"}]}]})");
+  dir.Write("templates/Gun.json", R"({"components": [{"type": "EnemyWeapon", "bulletPrefab": "templates/Bullet"}]})");
+  dir.Write("templates/Bullet.json", R"({"components": [{"type": "EnemyBullet"}]})");
+  dir.Write("templates/Blast.json", R"({"components": [{"type": "FXExplosion"}]})");
+  dir.Write("templates/Enemy.json", R"({"components": [{"type": "Enemy", "itemCount": 32}]})");
   dir.Write("templates/SYS Data Manager.json",
             R"({"components": [{"type": "DataManager", "prefabCategory": "data/PrefabCategory",
                 "globalData": "data/GlobalData", "playerData": "data/PlayerData"}]})");
@@ -50,7 +59,7 @@ void WriteValidContent(const test_support::TempDir& dir) {
   dir.Write("templates/SYS Audio Manager.json",
             R"({"components": [{"type": "AudioManager", "category": "data/Sounds", "audioUnitPrefab": "templates/Unit"}]})");
   dir.Write("templates/Unit.json", R"({"components": [{"type": "AudioUnit"}]})");
-  dir.Write("templates/Tag.json", R"({"name": "Tag"})");
+  dir.Write("templates/Tag.json", R"({"name": "Tag", "components": [{"type": "Item"}]})");
   dir.Write("data/Sounds.json", R"({"type": "AudioCategory"})");
   dir.Write("data/PlayerData.json", R"({"type": "PlayerData", "money": 0})");
   dir.Write("data/PrefabCategory.json",
@@ -158,8 +167,31 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"type": "PrefabCategory", "itemDogTag": null, "itemDogTagGold": "templates/Tag"})",
                    "data/PrefabCategory.json: /itemDogTag: PrefabCategory needs itemDogTag"},
         BrokenCase{"BombKindWithoutItsBomb", "data/Bomb.json",
-                   R"({"type": "BombData", "explosionPrefab": "templates/Tag"})",
+                   R"({"type": "BombData", "explosionPrefab": "templates/Blast"})",
                    "data/Bomb.json: /bombPrefab: BombData needs bombPrefab"},
+        BrokenCase{"DropsPastTheBound", "templates/Enemy.json",
+                   R"({"components": [{"type": "Enemy", "itemCount": 65535}]})",
+                   "templates/Enemy.json: /components/0/itemCount: 65535 is not 0..32"},
+        BrokenCase{"NegativeDrops", "templates/Enemy.json", R"({"components": [{"type": "Enemy", "itemCount": -1}]})",
+                   "templates/Enemy.json: /components/0/itemCount: -1 is not 0..32"},
+        BrokenCase{"BulletsThatAreGuns", "templates/Gun.json",
+                   R"({"components": [{"type": "EnemyWeapon", "bulletPrefab": "templates/Gun"}]})",
+                   "templates/Gun.json: /components/0/bulletPrefab: \"templates/Gun\" has no EnemyBullet"},
+        BrokenCase{"BulletsThatAreGunsByAnOverride", "scenes/L1.json",
+                   R"({"objects": [{"components": [{"type": "GameManager"}]},
+                                   {"template": "Gun", "overrides": {":EnemyWeapon": {"bulletPrefab": "templates/Gun"}}}]})",
+                   "scenes/L1.json: /objects/1/overrides/:EnemyWeapon/bulletPrefab: \"templates/Gun\" has no EnemyBullet"},
+        BrokenCase{"AudioUnitWithoutItsUnit", "templates/SYS Audio Manager.json",
+                   R"({"components": [{"type": "AudioManager", "category": "data/Sounds", "audioUnitPrefab": "templates/Tag"}]})",
+                   "templates/SYS Audio Manager.json: /components/0/audioUnitPrefab: \"templates/Tag\" has no AudioUnit"},
+        BrokenCase{"DogTagThatIsNoItem", "data/PrefabCategory.json",
+                   R"({"type": "PrefabCategory", "itemDogTag": "templates/Gun", "itemDogTagGold": "templates/Tag"})",
+                   "data/PrefabCategory.json: /itemDogTag: \"templates/Gun\" has no Item"},
+        BrokenCase{"DropsPlacedUnderATemplate", "scenes/L1.json",
+                   R"({"objects": [{"components": [{"type": "GameManager", "itemArea": "templates/Tag"}]}]})",
+                   "scenes/L1.json: /objects/0/components/0/itemArea: the game places clones under it"},
+        BrokenCase{"LevelWithoutItsManager", "scenes/L1.json", R"({"objects": [{"template": "Gun"}]})",
+                   "scenes/L1.json: /objects: a level scene needs a GameManager"},
         BrokenCase{"TermMissingInGerman", "localization/German.json", R"({"language": "German", "terms": {}})",
                    "scenes/SC Start.json: /objects/0/children/0/components/0/term: the term \"Title\" has no entry in "
                    "localization/German.json"},
@@ -171,7 +203,8 @@ TEST(ContentRulesTest, ATermInATemplateOverrideCountsAsUsed) {
   test_support::TempDir dir;
   WriteValidContent(dir);
   dir.Write("templates/Label.json", R"({"components": [{"type": "TermProbe", "term": "Title"}]})");
-  dir.Write("scenes/L1.json", R"({"objects": [{"template": "Label", "overrides": {":TermProbe": {"term": "Quit"}}}]})");
+  dir.Write("scenes/L1.json", R"({"objects": [{"template": "Label", "overrides": {":TermProbe": {"term": "Quit"}}},
+                                               {"template": "Manager"}]})");
   const auto errors = CheckEverything(dir.str());
   ASSERT_EQ(errors.size(), 2u) << Listing(errors);
   for (const auto& e : errors) {

@@ -4,10 +4,12 @@
 
 #include <fmt/format.h>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/content/DataAsset.h"
 #include "platform/content/DocumentLoader.h"
 #include "platform/content/JsonDocument.h"
 #include "platform/object/GameObject.h"
+#include "platform/navigation/NavigationSystem.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/SceneManager.h"
@@ -236,6 +238,27 @@ bool Content::BuildScene(const std::string& name, Scene& scene, std::vector<Cont
   return errors.size() == before;
 }
 
+void Content::CheckScene(const std::string& name, std::vector<ContentError>& errors) {
+  const std::string file = name + ".json";
+  const std::string scene = name.substr(std::string("scenes/").size());
+  Scene scratch(runtime_, scene, -1, Scene::Kind::Templates, LocalPhysicsMode::None);
+  if (!BuildScene(scene, scratch, errors)) return;
+  // A load builds the scene's navigation mesh: geometry it cannot take is the scene's error.
+  DebugLog::Capture capture(runtime_.log());
+  runtime_.navigation().Build(scratch);
+  runtime_.navigation().ForgetScene(scratch);
+  for (const LogLine& line : capture.Take()) errors.push_back({file, "/objects", line.text});
+}
+
+void Content::CheckAsset(DataAsset& asset, std::vector<ContentError>& errors) {
+  // A clip is rendered when first played; what would stop it is an error of its document now.
+  auto* clip = dynamic_cast<AudioClip*>(&asset);
+  if (!clip || clip->LoadState() != AudioDataLoadState::Unloaded) return;
+  DebugLog::Capture capture(runtime_.log());
+  if (clip->LoadAudioData()) clip->UnloadAudioData();
+  for (const LogLine& line : capture.Take()) errors.push_back({asset.Path() + ".json", "", line.text});
+}
+
 std::vector<ContentError> Content::CheckAll() {
   std::vector<ContentError> errors;
   std::error_code ec;
@@ -278,10 +301,9 @@ std::vector<ContentError> Content::CheckAll() {
     if (folder == "templates") {
       LoadTemplate(name, errors);
     } else if (folder == "scenes") {
-      Scene scratch(runtime_, "check", -1, Scene::Kind::Templates, LocalPhysicsMode::None);
-      BuildScene(name.substr(std::string("scenes/").size()), scratch, errors);
-    } else {
-      LoadAsset(name, errors);
+      CheckScene(name, errors);
+    } else if (DataAsset* asset = LoadAsset(name, errors)) {
+      CheckAsset(*asset, errors);
     }
   }
   DebugLog quiet;

@@ -71,6 +71,10 @@ class Content {
     int& chain;
     const bool entered;
   };
+  // Builds what a load builds (the objects, the navigation mesh; a clip's sound) and lists what
+  // stops it.
+  void CheckScene(const std::string& name, std::vector<ContentError>& errors);
+  void CheckAsset(DataAsset& asset, std::vector<ContentError>& errors);
   // A template to copy into a document being built; refusal says why when it is placed inside itself.
   GameObject* PlaceTemplate(const std::string& name, std::vector<ContentError>& errors, std::string& refusal);
   friend class DocumentLoader;

@@ -1,6 +1,7 @@
 #include "platform/services/DebugLog.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace engine {
 
@@ -36,7 +37,23 @@ void DebugLog::SetEcho(bool echo) {
   });
 }
 
+DebugLog::Capture::Capture(DebugLog& log) : log_(log), outer_(log.capture_) {
+  log_.capture_ = this;
+}
+
+DebugLog::Capture::~Capture() {
+  log_.capture_ = outer_;
+}
+
+std::vector<LogLine> DebugLog::Capture::Take() {
+  return std::exchange(held_, {});
+}
+
 void DebugLog::Write(LogLevel level, std::string text) {
+  if (capture_ && level != LogLevel::Info) {
+    capture_->held_.push_back({level, std::move(text)});
+    return;
+  }
   if (sink_ && level != LogLevel::Info) sink_(level, OneLine(text));
   // A long headless run must not grow without bound.
   constexpr size_t kMaxLines = 100000;

@@ -34,11 +34,30 @@ class DebugLog {
   // The text on one line: line breaks and other control characters become spaces.
   static std::string OneLine(const std::string& text);
 
+  // While it lives, warnings and errors are held by it and reach neither the log nor the sink: a
+  // content check that builds what a load builds reports them as content errors of its own.
+  class Capture {
+   public:
+    explicit Capture(DebugLog& log);
+    ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+    // The warnings and errors held so far, in order; the capture starts empty again.
+    std::vector<LogLine> Take();
+
+   private:
+    friend class DebugLog;
+    DebugLog& log_;
+    Capture* outer_;
+    std::vector<LogLine> held_;
+  };
+
  private:
   void Write(LogLevel level, std::string text);
 
   std::vector<LogLine> lines_;
   Sink sink_;
+  Capture* capture_ = nullptr;
 };
 
 }  // namespace engine

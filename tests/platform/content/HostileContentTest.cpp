@@ -167,6 +167,19 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"scene entry longer than a file name", "build.json",
                     "{\"scenes\": [\"Start\", \"" + std::string(300, 'x') + "\"]}", "build.json", "/scenes",
                     "has no file"},
+        HostileCase{"clip layer with a negative pitch", "audio/Bad.json",
+                    R"({"type": "AudioClip", "length": 0.1, "layers": [{"pitch": [-5, 100]}]})", "audio/Bad.json", "",
+                    "negative pitch or cutoff"},
+        HostileCase{"clip layer with a negative cutoff", "audio/Bad.json",
+                    R"({"type": "AudioClip", "length": 0.1, "layers": [{"lowpass": [800, -1]}]})", "audio/Bad.json", "",
+                    "negative pitch or cutoff"},
+        HostileCase{"clip layer starting after the clip", "audio/Bad.json",
+                    R"({"type": "AudioClip", "length": 0.1, "layers": [{"start": 0.5}]})", "audio/Bad.json", "",
+                    "outside the clip"},
+        HostileCase{"clip of no length", "audio/Bad.json", R"({"type": "AudioClip", "length": 0})", "audio/Bad.json", "",
+                    "is not above 0"},
+        HostileCase{"clip of a day", "audio/Bad.json", R"({"type": "AudioClip", "length": 86400})", "audio/Bad.json", "",
+                    "at most 600"},
         HostileCase{"template that places itself", "templates/Loop.json", R"({"children": [{"template": "Loop"}]})",
                     "templates/Loop.json", "/children/0/template", "places itself"}),
     [](const auto& testCase) {
@@ -280,7 +293,7 @@ TEST(HostileContentTest, PlacementsThatRunPastTheChainLimitAreRefusedNotOverflow
   EXPECT_TRUE(limit) << All(errors);
 }
 
-TEST(HostileContentTest, NavigationRefusesGeometryWhoseBoundsAreNotFiniteOrTooWide) {
+TEST(HostileContentTest, NavigationGeometryWhoseBoundsAreNotFiniteOrTooWideIsAContentErrorAndSurvivedAtLoad) {
   for (const char* objects : {
            // Finite positions a float can hold, far too wide for a grid.
            R"([{"position": [3e38, 0, 0], "components": [{"type": "BoxCollider"}]},
@@ -292,7 +305,9 @@ TEST(HostileContentTest, NavigationRefusesGeometryWhoseBoundsAreNotFiniteOrTooWi
     dir.Write("build.json", R"({"scenes": ["Wide"]})");
     dir.Write("scenes/Wide.json", std::string("{\"objects\": ") + objects + "}");
     Runtime runtime(At(dir));
-    ASSERT_TRUE(runtime.content().CheckAll().empty());
+    const auto errors = runtime.content().CheckAll();
+    EXPECT_TRUE(HasError(errors, "scenes/Wide.json", "/objects", "no navigation mesh is built")) << All(errors);
+    EXPECT_FALSE(runtime.log().Contains("no navigation mesh is built")) << "the check's own build reached the log";
     runtime.scenes().LoadScene("Wide");
     runtime.Step();
     EXPECT_EQ(runtime.scenes().GetActiveScene().Name(), "Wide");
