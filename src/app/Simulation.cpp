@@ -1,18 +1,50 @@
 #include "app/Simulation.h"
 
+#include <stdlib.h>
+
 #include <chrono>
+#include <optional>
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 
 #include <fmt/format.h>
 
 #include "app/Campaign.h"
 #include "app/ContentCheck.h"
 #include "app/Diagnostics.h"
+#include "app/LanguageSetting.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneManager.h"
 
 namespace app {
+
+namespace {
+
+// A headless run plays from fresh progress unless told where to keep it, so it never spends a
+// player's dog tags; the directory goes with the run.
+class FreshDataDirectory {
+ public:
+  FreshDataDirectory() {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "grenadier-sim-XXXXXX").string();
+    if (!ec && mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~FreshDataDirectory() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  FreshDataDirectory(const FreshDataDirectory&) = delete;
+  FreshDataDirectory& operator=(const FreshDataDirectory&) = delete;
+
+  const std::string& Path() const { return path_; }  // empty when none could be made
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
 
 int RunSimulation(const SimulationOptions& options, std::ostream& out, std::ostream& err) {
   // Checked on a runtime of its own that keeps nothing, so refused content never touches the
@@ -23,9 +55,17 @@ int RunSimulation(const SimulationOptions& options, std::ostream& out, std::ostr
     return 1;
   }
   Diagnostics report(err);
+  std::optional<FreshDataDirectory> fresh;
+  if (options.dataDir.empty()) {
+    fresh.emplace();
+    if (fresh->Path().empty()) {
+      report.Error("cannot make a temporary data directory; give one with --data-dir");
+      return 1;
+    }
+  }
   engine::RuntimeOptions runtimeOptions;
   runtimeOptions.contentDir = options.content;
-  runtimeOptions.dataDir = options.dataDir;
+  runtimeOptions.dataDir = fresh ? fresh->Path() : options.dataDir;
   runtimeOptions.seed = options.seed;
   runtimeOptions.culture = options.culture;
   engine::Runtime runtime(runtimeOptions);
@@ -34,6 +74,7 @@ int RunSimulation(const SimulationOptions& options, std::ostream& out, std::ostr
     report.Error("the build lists no scenes");
     return 1;
   }
+  if (!ApplyLanguage(runtime, options.language, report)) return 1;
   if (!options.audioOut.empty() && !runtime.audio().StartRecording(options.audioOut)) {
     report.Error("cannot write the sound mix to " + options.audioOut);
     return 1;
@@ -43,7 +84,8 @@ int RunSimulation(const SimulationOptions& options, std::ostream& out, std::ostr
   Campaign campaign(runtime, {options.levels, options.maxFrames});
   const CampaignSummary summary = campaign.Play(options.json ? nullptr : &out, &err);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  if (!options.audioOut.empty()) runtime.audio().FinishRecording();
+  // The audio system has said why in the log.
+  const bool mixWritten = options.audioOut.empty() || runtime.audio().FinishRecording();
   if (summary.stop == "no-start-scene") {
     // The load takes effect in the first frame; a game that cannot open its start scene has failed.
     report.Error(fmt::format("the start scene \"{}\" could not be loaded; not starting",
@@ -58,7 +100,7 @@ int RunSimulation(const SimulationOptions& options, std::ostream& out, std::ostr
     report.Error(fmt::format("stopped at --max-frames {} before the run was over", options.maxFrames));
     return 2;
   }
-  return 0;
+  return mixWritten ? 0 : 1;
 }
 
 }  // namespace app
