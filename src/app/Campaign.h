@@ -21,10 +21,20 @@ class GameManager;
 
 namespace app {
 
+// How a level attempt ended, as the game decided it.
+enum class AttemptOutcome { Unfinished, Complete, Fail };
+// Why a campaign run stopped; None while it runs.
+enum class CampaignStop { None, Levels, Campaign, MaxFrames, NoStartScene };
+
+// "unfinished", "complete", "fail": the names the text lines and JSON use.
+const char* OutcomeName(AttemptOutcome outcome);
+// "levels", "campaign", "max-frames", "no-start-scene" ("" for None).
+const char* StopName(CampaignStop stop);
+
 // One try at one level, from its scene's load to the next scene's.
 struct LevelAttempt {
   std::string scene;
-  std::string outcome = "unfinished";  // "complete", "fail" or "unfinished"
+  AttemptOutcome outcome = AttemptOutcome::Unfinished;
   double seconds = 0.0;                // simulated, from the load to the level's end
   float health = 0.f;                  // the soldier's, when the level ended
   int enemies = 0;                     // placed in the level
@@ -38,7 +48,7 @@ struct CampaignSummary {
   int levelsCompleted = 0;
   long long frames = 0;
   double seconds = 0.0;
-  std::string stop;  // "levels", "campaign", "max-frames" or "no-start-scene"
+  CampaignStop stop = CampaignStop::None;
   std::string scene; // active at the end
   int savedLevel = 0;
   int dogTags = 0;

@@ -86,7 +86,7 @@ int RunSimulation(const SimulationOptions& options, std::ostream& out, std::ostr
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   // The audio system has said why in the log.
   const bool mixWritten = options.audioOut.empty() || runtime.audio().FinishRecording();
-  if (summary.stop == "no-start-scene") {
+  if (summary.stop == CampaignStop::NoStartScene) {
     // The load takes effect in the first frame; a game that cannot open its start scene has failed.
     report.Error(fmt::format("the start scene \"{}\" could not be loaded; not starting",
                              runtime.scenes().BuildList().front()));
@@ -96,7 +96,7 @@ int RunSimulation(const SimulationOptions& options, std::ostream& out, std::ostr
   out << (options.json ? Campaign::FormatJson(summary) : Campaign::FormatSummary(summary)) << "\n";
   err << fmt::format("sim: {} frames in {:.2f} s of wall-clock time ({:.0f}x real time)\n", summary.frames, wall,
                      wall > 0.0 ? summary.seconds / wall : 0.0);
-  if (summary.stop == "max-frames") {
+  if (summary.stop == CampaignStop::MaxFrames) {
     report.Error(fmt::format("stopped at --max-frames {} before the run was over", options.maxFrames));
     return 2;
   }
