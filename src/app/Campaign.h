@@ -90,7 +90,6 @@ class Campaign {
   void OpenAttempt(const std::string& scene);
   void CloseAttempt();
   bool IsLevel(const std::string& scene) const;
-  bool ShouldStop(const std::string& scene);
 
   engine::Runtime& runtime_;
   CampaignOptions options_;
@@ -107,7 +106,6 @@ class Campaign {
   size_t analyticsSeen_ = 0;
   std::array<float, 5> skillsAtEnd_{};
   std::ostream* lines_ = nullptr;
-  bool leftLastLevel_ = false;
 };
 
 }  // namespace app
