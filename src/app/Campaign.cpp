@@ -23,8 +23,8 @@ namespace app {
 
 namespace {
 
-std::array<float, 5> SavedSkills() {
-  std::array<float, 5> skills{};
+SkillLevels SavedSkills() {
+  SkillLevels skills{};
   for (int i = 0; i < game::SkillData::kTypeCount; ++i)
     skills[i] = game::SkillSaveData::Get(static_cast<game::SkillData::Type>(i));
   return skills;
@@ -171,7 +171,7 @@ void Campaign::CloseAttempt() {
   attempt.play = watch_.Telemetry();
   summary_.play.Add(attempt.play);
   if (attempt.outcome != AttemptOutcome::Unfinished) {
-    const std::array<float, 5> now = SavedSkills();
+    const SkillLevels now = SavedSkills();
     for (int i = 0; i < game::SkillData::kTypeCount; ++i)
       if (now[i] > skillsAtEnd_[i]) attempt.skillBought = SkillName(i);
   }

@@ -10,6 +10,7 @@
 #include "app/Autopilot.h"
 #include "app/PlayTelemetry.h"
 #include "app/PlayWatch.h"
+#include "core/SkillData.h"
 
 namespace engine {
 class Runtime;
@@ -20,6 +21,8 @@ class GameManager;
 }
 
 namespace app {
+
+using SkillLevels = std::array<float, game::SkillData::kTypeCount>;  // by SkillData::Type
 
 // How a level attempt ended, as the game decided it.
 enum class AttemptOutcome { Unfinished, Complete, Fail };
@@ -52,7 +55,7 @@ struct CampaignSummary {
   std::string scene; // active at the end
   int savedLevel = 0;
   int dogTags = 0;
-  std::array<float, 5> skills{};
+  SkillLevels skills{};
   PlayTelemetry play;  // every attempt's, summed
 };
 
@@ -104,7 +107,7 @@ class Campaign {
   PlayWatch watch_;
   double openedAt_ = 0.0;
   size_t analyticsSeen_ = 0;
-  std::array<float, 5> skillsAtEnd_{};
+  SkillLevels skillsAtEnd_{};
   std::ostream* lines_ = nullptr;
 };
 
