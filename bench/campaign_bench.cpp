@@ -85,7 +85,8 @@ void BM_Campaign(benchmark::State& state) {
       wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       cpu += ThreadCpuSeconds() - cpuStart;
       const app::CampaignSummary summary = campaign.Finish();
-      if (summary.stop != "campaign") state.SkipWithError(("the campaign stopped by " + summary.stop).c_str());
+      if (summary.stop != app::CampaignStop::Campaign)
+        state.SkipWithError((std::string("the campaign stopped by ") + app::StopName(summary.stop)).c_str());
       simulated += summary.seconds;
       frames += summary.frames;
     }

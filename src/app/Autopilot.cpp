@@ -4,11 +4,11 @@
 
 #include "combat/Enemy.h"
 #include "core/GameManager.h"
-#include "core/SkillSaveData.h"
 #include "platform/input/Input.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/render/Screen.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/EventSystem.h"
@@ -141,7 +141,8 @@ bool Autopilot::ReadField(FieldView& view) {
   const float maxHealth = soldier->CurrentMaxHP();
   view.health = maxHealth > 0.f ? soldier->HP() / maxHealth : 0.f;
   view.fov = soldier->fov;
-  view.range = 15.f * (1.f + game::SkillSaveData::Get(game::SkillData::Type::Range));
+  // The throwing range is the soldier's detection radius, which it set from the range skill.
+  if (const engine::SphereCollider* area = soldier->detectArea.Get()) view.range = area->Radius();
   for (const game::Enemy* enemy : manager->AllEnemys()) view.enemies.push_back(enemy->transform().Position());
   if (view.enemies.empty() && manager->portalObject && manager->portalObject->ActiveInHierarchy())
     view.portal = manager->portalObject->transform().Position();

@@ -23,8 +23,8 @@ namespace app {
 
 namespace {
 
-std::array<float, 5> SavedSkills() {
-  std::array<float, 5> skills{};
+SkillLevels SavedSkills() {
+  SkillLevels skills{};
   for (int i = 0; i < game::SkillData::kTypeCount; ++i)
     skills[i] = game::SkillSaveData::Get(static_cast<game::SkillData::Type>(i));
   return skills;
@@ -35,6 +35,26 @@ std::string SkillName(int type) {
 }
 
 }  // namespace
+
+const char* OutcomeName(AttemptOutcome outcome) {
+  switch (outcome) {
+    case AttemptOutcome::Complete: return "complete";
+    case AttemptOutcome::Fail: return "fail";
+    case AttemptOutcome::Unfinished: break;
+  }
+  return "unfinished";
+}
+
+const char* StopName(CampaignStop stop) {
+  switch (stop) {
+    case CampaignStop::Levels: return "levels";
+    case CampaignStop::Campaign: return "campaign";
+    case CampaignStop::MaxFrames: return "max-frames";
+    case CampaignStop::NoStartScene: return "no-start-scene";
+    case CampaignStop::None: break;
+  }
+  return "";
+}
 
 Campaign::Campaign(engine::Runtime& runtime, CampaignOptions options)
     : runtime_(runtime), options_(options), autopilot_(runtime), watch_(runtime) {
@@ -47,21 +67,21 @@ bool Campaign::IsLevel(const std::string& scene) const {
 }
 
 bool Campaign::Advance() {
-  if (!summary_.stop.empty()) return false;
+  if (summary_.stop != CampaignStop::None) return false;
   if (summary_.frames == 0) runtime_.scenes().LoadScene(0);
   if (options_.maxFrames > 0 && summary_.frames >= options_.maxFrames) {
-    summary_.stop = "max-frames";
+    summary_.stop = CampaignStop::MaxFrames;
     return false;
   }
   autopilot_.BeforeFrame();
   runtime_.Step();
   ++summary_.frames;
   if (summary_.frames == 1 && runtime_.scenes().GetActiveScene().BuildIndex() != 0) {
-    summary_.stop = "no-start-scene";
+    summary_.stop = CampaignStop::NoStartScene;
     return false;
   }
   Observe();
-  return summary_.stop.empty();
+  return summary_.stop == CampaignStop::None;
 }
 
 CampaignSummary Campaign::Play(std::ostream* lines, std::ostream* progress) {
@@ -102,7 +122,7 @@ void Campaign::Observe() {
     scene_ = scene;
     if (options_.levels ? summary_.levelsCompleted >= *options_.levels
                         : fromLevel && runtime_.scenes().BuildIndexOf(scene) == 0 && summary_.levelsCompleted > 0) {
-      summary_.stop = options_.levels ? "levels" : "campaign";
+      summary_.stop = options_.levels ? CampaignStop::Levels : CampaignStop::Campaign;
       return;
     }
     if (IsLevel(scene)) OpenAttempt(scene);
@@ -112,18 +132,18 @@ void Campaign::Observe() {
   // Events of this frame belong to the scene now active: a load applies before anything runs, so
   // even a level that ends in its first frame is read here.
   ReadAnalytics(manager);
-  if (open_ && open_->outcome == "unfinished") TakeStock(*open_, manager);
+  if (open_ && open_->outcome == AttemptOutcome::Unfinished) TakeStock(*open_, manager);
 }
 
 void Campaign::ReadAnalytics(game::GameManager* manager) {
   const auto& events = runtime_.analytics().Events();
   for (; analyticsSeen_ < events.size(); ++analyticsSeen_) {
     const engine::AnalyticsEvent& event = events[analyticsSeen_];
-    if (!open_ || event.progression != open_->scene || open_->outcome != "unfinished") continue;
+    if (!open_ || event.progression != open_->scene || open_->outcome != AttemptOutcome::Unfinished) continue;
     if (event.status != engine::ProgressionStatus::Complete && event.status != engine::ProgressionStatus::Fail) continue;
     LevelAttempt& attempt = *open_;
     TakeStock(attempt, manager);
-    attempt.outcome = engine::Analytics::StatusName(event.status);
+    attempt.outcome = event.status == engine::ProgressionStatus::Complete ? AttemptOutcome::Complete : AttemptOutcome::Fail;
     skillsAtEnd_ = SavedSkills();
     if (event.status == engine::ProgressionStatus::Complete) ++summary_.levelsCompleted;
   }
@@ -150,8 +170,8 @@ void Campaign::CloseAttempt() {
   open_.reset();
   attempt.play = watch_.Telemetry();
   summary_.play.Add(attempt.play);
-  if (attempt.outcome != "unfinished") {
-    const std::array<float, 5> now = SavedSkills();
+  if (attempt.outcome != AttemptOutcome::Unfinished) {
+    const SkillLevels now = SavedSkills();
     for (int i = 0; i < game::SkillData::kTypeCount; ++i)
       if (now[i] > skillsAtEnd_[i]) attempt.skillBought = SkillName(i);
   }
@@ -160,7 +180,7 @@ void Campaign::CloseAttempt() {
 }
 
 std::string Campaign::FormatAttempt(const LevelAttempt& a) {
-  return fmt::format("{}: {} after {:.2f} s, health {:.1f}, enemies killed {} of {}, skill {}; {}", a.scene, a.outcome,
+  return fmt::format("{}: {} after {:.2f} s, health {:.1f}, enemies killed {} of {}, skill {}; {}", a.scene, OutcomeName(a.outcome),
                      a.seconds, a.health, a.killed, a.enemies, a.skillBought.empty() ? "none" : a.skillBought,
                      a.play.Format());
 }
@@ -173,7 +193,7 @@ std::string Campaign::FormatSummary(const CampaignSummary& s) {
       "campaign: {} level{} completed in {} attempt{}, {} frames, {:.2f} simulated seconds, stopped by {}; "
       "now at {} with saved level {}, {} dog tag{}, skills {}; {}",
       s.levelsCompleted, s.levelsCompleted == 1 ? "" : "s", s.attempts.size(), s.attempts.size() == 1 ? "" : "s",
-      s.frames, s.seconds, s.stop, s.scene, s.savedLevel, s.dogTags, s.dogTags == 1 ? "" : "s", skills,
+      s.frames, s.seconds, StopName(s.stop), s.scene, s.savedLevel, s.dogTags, s.dogTags == 1 ? "" : "s", skills,
       s.play.Format());
 }
 
@@ -181,7 +201,7 @@ std::string Campaign::FormatJson(const CampaignSummary& s) {
   nlohmann::ordered_json attempts = nlohmann::ordered_json::array();
   for (const LevelAttempt& a : s.attempts)
     attempts.push_back({{"scene", a.scene},
-                        {"outcome", a.outcome},
+                        {"outcome", OutcomeName(a.outcome)},
                         {"seconds", std::round(a.seconds * 100.0) / 100.0},
                         {"health", std::round(a.health * 10.0) / 10.0},
                         {"enemies", a.enemies},
@@ -194,7 +214,7 @@ std::string Campaign::FormatJson(const CampaignSummary& s) {
                              {"attempts", attempts},
                              {"frames", s.frames},
                              {"seconds", std::round(s.seconds * 100.0) / 100.0},
-                             {"stop", s.stop},
+                             {"stop", StopName(s.stop)},
                              {"scene", s.scene},
                              {"savedLevel", s.savedLevel},
                              {"dogTags", s.dogTags},

@@ -10,6 +10,7 @@
 #include "app/Autopilot.h"
 #include "app/PlayTelemetry.h"
 #include "app/PlayWatch.h"
+#include "core/SkillData.h"
 
 namespace engine {
 class Runtime;
@@ -21,10 +22,22 @@ class GameManager;
 
 namespace app {
 
+using SkillLevels = std::array<float, game::SkillData::kTypeCount>;  // by SkillData::Type
+
+// How a level attempt ended, as the game decided it.
+enum class AttemptOutcome { Unfinished, Complete, Fail };
+// Why a campaign run stopped; None while it runs.
+enum class CampaignStop { None, Levels, Campaign, MaxFrames, NoStartScene };
+
+// "unfinished", "complete", "fail": the names the text lines and JSON use.
+const char* OutcomeName(AttemptOutcome outcome);
+// "levels", "campaign", "max-frames", "no-start-scene" ("" for None).
+const char* StopName(CampaignStop stop);
+
 // One try at one level, from its scene's load to the next scene's.
 struct LevelAttempt {
   std::string scene;
-  std::string outcome = "unfinished";  // "complete", "fail" or "unfinished"
+  AttemptOutcome outcome = AttemptOutcome::Unfinished;
   double seconds = 0.0;                // simulated, from the load to the level's end
   float health = 0.f;                  // the soldier's, when the level ended
   int enemies = 0;                     // placed in the level
@@ -38,11 +51,11 @@ struct CampaignSummary {
   int levelsCompleted = 0;
   long long frames = 0;
   double seconds = 0.0;
-  std::string stop;  // "levels", "campaign", "max-frames" or "no-start-scene"
+  CampaignStop stop = CampaignStop::None;
   std::string scene; // active at the end
   int savedLevel = 0;
   int dogTags = 0;
-  std::array<float, 5> skills{};
+  SkillLevels skills{};
   PlayTelemetry play;  // every attempt's, summed
 };
 
@@ -80,7 +93,6 @@ class Campaign {
   void OpenAttempt(const std::string& scene);
   void CloseAttempt();
   bool IsLevel(const std::string& scene) const;
-  bool ShouldStop(const std::string& scene);
 
   engine::Runtime& runtime_;
   CampaignOptions options_;
@@ -95,9 +107,8 @@ class Campaign {
   PlayWatch watch_;
   double openedAt_ = 0.0;
   size_t analyticsSeen_ = 0;
-  std::array<float, 5> skillsAtEnd_{};
+  SkillLevels skillsAtEnd_{};
   std::ostream* lines_ = nullptr;
-  bool leftLastLevel_ = false;
 };
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "app/Autopilot.h"
 #include "app/Diagnostics.h"
 #include "app/InstallLayout.h"
+#include "app/LanguageSetting.h"
 #include "app/Screenshot.h"
 #include "app/Window.h"
 #include "app/WindowInput.h"
@@ -80,6 +81,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     report.Error("the build lists no scenes");
     return 1;
   }
+  if (!ApplyLanguage(runtime, options.language, report)) return 1;
   if (!options.scene.empty() && runtime.scenes().BuildIndexOf(options.scene) < 0) {
     report.Error(fmt::format("there is no scene \"{}\" in the build", options.scene));
     return 1;

@@ -10,6 +10,7 @@ struct PlayOptions {
   std::string content;
   std::string dataDir;
   std::string culture = "en-US";
+  std::string language;    // a code of LanguageSetting.h; empty: the stored choice, else English
   std::string scene;       // empty: the build's first scene
   std::string screenshot;  // a PNG of the last frame, rendered off screen
   std::string font;        // empty: the shipped DejaVu Sans

@@ -1,8 +1,12 @@
 #include "app/Simulation.h"
 
+#include <stdlib.h>
+
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <sstream>
+#include <system_error>
 
 #include <fmt/format.h>
 
@@ -10,12 +14,39 @@
 #include "app/Campaign.h"
 #include "app/ContentCheck.h"
 #include "app/Diagnostics.h"
+#include "app/LanguageSetting.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneManager.h"
 
 namespace app {
+
+namespace {
+
+// A headless run plays from fresh progress unless told where to keep it, so it never spends a
+// player's dog tags; the directory goes with the run.
+class FreshDataDirectory {
+ public:
+  FreshDataDirectory() {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "grenadier-sim-XXXXXX").string();
+    if (!ec && mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~FreshDataDirectory() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  FreshDataDirectory(const FreshDataDirectory&) = delete;
+  FreshDataDirectory& operator=(const FreshDataDirectory&) = delete;
+
+  const std::string& Path() const { return path_; }  // empty when none could be made
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
 
 int RunSimulation(const SimulationOptions& options, std::ostream& out, std::ostream& err) {
   // Checked on a runtime of its own that keeps nothing, so refused content never touches the
@@ -26,9 +57,17 @@ int RunSimulation(const SimulationOptions& options, std::ostream& out, std::ostr
     return 1;
   }
   Diagnostics report(err);
+  std::optional<FreshDataDirectory> fresh;
+  if (options.dataDir.empty()) {
+    fresh.emplace();
+    if (fresh->Path().empty()) {
+      report.Error("cannot make a temporary data directory; give one with --data-dir");
+      return 1;
+    }
+  }
   engine::RuntimeOptions runtimeOptions;
   runtimeOptions.contentDir = options.content;
-  runtimeOptions.dataDir = options.dataDir;
+  runtimeOptions.dataDir = fresh ? fresh->Path() : options.dataDir;
   runtimeOptions.seed = options.seed;
   runtimeOptions.culture = options.culture;
   engine::Runtime runtime(runtimeOptions);
@@ -39,6 +78,7 @@ int RunSimulation(const SimulationOptions& options, std::ostream& out, std::ostr
     report.Error("the build lists no scenes");
     return 1;
   }
+  if (!ApplyLanguage(runtime, options.language, report)) return 1;
   if (!options.audioOut.empty() && !runtime.audio().StartRecording(options.audioOut)) {
     report.Error("cannot write the sound mix to " + options.audioOut);
     return 1;
@@ -48,8 +88,9 @@ int RunSimulation(const SimulationOptions& options, std::ostream& out, std::ostr
   Campaign campaign(runtime, {options.levels, options.maxFrames});
   const CampaignSummary summary = campaign.Play(options.json ? nullptr : &out, &err);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  if (!options.audioOut.empty()) runtime.audio().FinishRecording();
-  if (summary.stop == "no-start-scene") {
+  // The audio system has said why in the log.
+  const bool mixWritten = options.audioOut.empty() || runtime.audio().FinishRecording();
+  if (summary.stop == CampaignStop::NoStartScene) {
     // The load takes effect in the first frame; a game that cannot open its start scene has failed.
     report.Error(fmt::format("the start scene \"{}\" could not be loaded; not starting",
                              runtime.scenes().BuildList().front()));
@@ -59,11 +100,11 @@ int RunSimulation(const SimulationOptions& options, std::ostream& out, std::ostr
   out << (options.json ? Campaign::FormatJson(summary) : Campaign::FormatSummary(summary)) << "\n";
   err << fmt::format("sim: {} frames in {:.2f} s of wall-clock time ({:.0f}x real time)\n", summary.frames, wall,
                      wall > 0.0 ? summary.seconds / wall : 0.0);
-  if (summary.stop == "max-frames") {
+  if (summary.stop == CampaignStop::MaxFrames) {
     report.Error(fmt::format("stopped at --max-frames {} before the run was over", options.maxFrames));
     return 2;
   }
-  return 0;
+  return mixWritten ? 0 : 1;
 }
 
 }  // namespace app

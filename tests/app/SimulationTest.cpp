@@ -2,12 +2,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <utility>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "TestSupport.h"
 #include "app/AppTestSupport.h"
+#include "app/Campaign.h"
 #include "app/CommandLine.h"
 #include "app/Simulation.h"
 
@@ -61,6 +64,18 @@ TEST(SimulationTest, JsonSummarisesEveryAttempt) {
   EXPECT_EQ(attempt.at("outcome"), "complete");
   EXPECT_EQ(attempt.at("killed"), attempt.at("enemies"));
   EXPECT_GT(attempt.at("play").at("bombs").at("thrown").get<int>(), 0);
+  // Figures read as the decimals they mean: no float noise such as 0.6000000238418579.
+  EXPECT_FALSE(std::regex_search(run.out, std::regex(R"(\.\d*(0000|9999)\d)"))) << run.out;
+  EXPECT_GT(doc.at("skills").at("Power").get<double>(), 0.0) << "no purchase, so no rounding was seen";
+}
+
+TEST(SimulationTest, TheSummaryCountsDogTagsInPlainWords) {
+  for (const auto& [tags, words] : {std::pair{0, "0 dog tags,"}, {1, "1 dog tag,"}, {2, "2 dog tags,"}}) {
+    CampaignSummary summary;
+    summary.dogTags = tags;
+    const std::string text = Campaign::FormatSummary(summary);
+    EXPECT_NE(text.find(words), std::string::npos) << text;
+  }
 }
 
 TEST(SimulationTest, TheFrameLimitStopsTheRunAndFails) {

@@ -89,7 +89,7 @@ std::map<std::string, PlayTelemetry> TelemetryByLevel(const CampaignSummary& sum
 TEST(AcceptanceTest, EveryCampaignIsPlayedThrough) {
   for (const PlayedCampaign& c : AcceptanceCampaigns()) {
     SCOPED_TRACE("seed " + std::to_string(c.seed));
-    EXPECT_EQ(c.summary.stop, "campaign") << Campaign::FormatSummary(c.summary);
+    EXPECT_EQ(c.summary.stop, CampaignStop::Campaign) << Campaign::FormatSummary(c.summary);
     EXPECT_EQ(c.summary.levelsCompleted, 6);
   }
 }

@@ -60,7 +60,7 @@ TEST(CampaignTest, PlaysThroughFromAFreshDataDirectoryAndComesBackToTheStart) {
     auto runtime = StartGame(data);
     summary = Campaign(*runtime, {std::nullopt, kFrameLimit}).Play(nullptr, nullptr);
   }
-  ASSERT_EQ(summary.stop, "campaign") << Campaign::FormatSummary(summary);
+  ASSERT_EQ(summary.stop, CampaignStop::Campaign) << Campaign::FormatSummary(summary);
   EXPECT_EQ(summary.scene, "SC Start");
   EXPECT_EQ(summary.savedLevel, 0);
   EXPECT_EQ(summary.levelsCompleted, 6);
@@ -69,9 +69,9 @@ TEST(CampaignTest, PlaysThroughFromAFreshDataDirectoryAndComesBackToTheStart) {
   std::vector<std::string> completed;
   std::vector<std::string> expectedAnalytics{"start SC Start"};
   for (const LevelAttempt& a : summary.attempts) {
-    ASSERT_NE(a.outcome, "unfinished") << a.scene;
+    ASSERT_NE(a.outcome, AttemptOutcome::Unfinished) << a.scene;
     EXPECT_EQ(a.scene, kLevels[completed.size()]);
-    if (a.outcome == "complete") {
+    if (a.outcome == AttemptOutcome::Complete) {
       EXPECT_EQ(a.killed, a.enemies) << a.scene;
       EXPECT_GT(a.health, 0.f) << a.scene;
       EXPECT_GT(a.play.bombsThrown, 0) << a.scene;
@@ -104,7 +104,7 @@ TEST(CampaignTest, ASecondRunResumesFromTheSavedLevel) {
   {
     auto runtime = StartGame(data);
     const CampaignSummary first = Campaign(*runtime, {2, kFrameLimit}).Play(nullptr, nullptr);
-    ASSERT_EQ(first.stop, "levels");
+    ASSERT_EQ(first.stop, CampaignStop::Levels);
     EXPECT_EQ(first.levelsCompleted, 2);
     // Stopped after the purchase and continue that follow the second level.
     EXPECT_EQ(first.savedLevel, 2);
@@ -134,7 +134,7 @@ TEST(CampaignTest, AFailedLevelShowsTheFailPageAndRestartReplaysIt) {
     if (ui && ui->pageFail && ui->pageFail->State()) failPageShown = true;
   }
   ASSERT_EQ(campaign.Summary().attempts.size(), 1u);
-  EXPECT_EQ(campaign.Summary().attempts[0].outcome, "fail");
+  EXPECT_EQ(campaign.Summary().attempts[0].outcome, AttemptOutcome::Fail);
   EXPECT_EQ(campaign.Summary().attempts[0].play.deaths, (std::map<std::string, int>{{"Enemy Bullet", 1}}));
   EXPECT_TRUE(failPageShown);
   // The restart loaded the same level afresh, with the saved level unchanged.
@@ -147,7 +147,7 @@ TEST(CampaignTest, AFailedLevelShowsTheFailPageAndRestartReplaysIt) {
   const CampaignSummary summary = campaign.Finish();
   ASSERT_EQ(summary.attempts.size(), 2u);
   EXPECT_EQ(summary.attempts[1].scene, "SC Level 1");
-  EXPECT_EQ(summary.attempts[1].outcome, "complete");
+  EXPECT_EQ(summary.attempts[1].outcome, AttemptOutcome::Complete);
   EXPECT_EQ(AnalyticsLines(data),
             (std::vector<std::string>{"start SC Start", "fail SC Level 1", "complete SC Level 1", "start SC Level 1"}));
 }
@@ -185,7 +185,7 @@ TEST(CampaignTest, TheTelemetryAgreesWithWhatTheGameHolds) {
   EXPECT_LE(play.bombsBurst, play.bombsThrown);
   EXPECT_GT(play.bombsBurst, 0);
   EXPECT_FLOAT_EQ(play.damageTaken, maxHealth - a.health);
-  if (a.outcome == "complete") {
+  if (a.outcome == AttemptOutcome::Complete) {
     EXPECT_EQ(play.damageDealt, static_cast<float>(enemyHealth));
     EXPECT_TRUE(play.deaths.empty());
     EXPECT_GT(play.dogTagsDropped, 0);
@@ -224,7 +224,7 @@ TEST(CampaignTest, ALevelTheGameCompletesAtOnceIsRecordedComplete) {
   const CampaignSummary summary = Campaign(runtime, {1, kFrameLimit}).Play(nullptr, nullptr);
   ASSERT_FALSE(summary.attempts.empty()) << Campaign::FormatSummary(summary);
   const LevelAttempt& a = summary.attempts.front();
-  EXPECT_EQ(a.outcome, "complete") << Campaign::FormatAttempt(a);
+  EXPECT_EQ(a.outcome, AttemptOutcome::Complete) << Campaign::FormatAttempt(a);
   EXPECT_LT(a.seconds, 0.5) << Campaign::FormatAttempt(a);
   EXPECT_EQ(a.enemies, 3) << Campaign::FormatAttempt(a);
   EXPECT_EQ(a.killed, 0) << Campaign::FormatAttempt(a);
@@ -241,14 +241,14 @@ TEST(CampaignTest, ALateLevelWithoutUpgradesCostsAttemptsButIsWon) {
   }
   auto runtime = StartGame(data);
   const CampaignSummary summary = Campaign(*runtime, {1, kFrameLimit}).Play(nullptr, nullptr);
-  ASSERT_EQ(summary.stop, "levels") << Campaign::FormatSummary(summary);
+  ASSERT_EQ(summary.stop, CampaignStop::Levels) << Campaign::FormatSummary(summary);
   ASSERT_GE(summary.attempts.size(), 2u);
   for (size_t i = 0; i + 1 < summary.attempts.size(); ++i) {
     EXPECT_EQ(summary.attempts[i].scene, "SC Level 5");
-    EXPECT_EQ(summary.attempts[i].outcome, "fail");
+    EXPECT_EQ(summary.attempts[i].outcome, AttemptOutcome::Fail);
   }
   EXPECT_EQ(summary.attempts.back().scene, "SC Level 5");
-  EXPECT_EQ(summary.attempts.back().outcome, "complete");
+  EXPECT_EQ(summary.attempts.back().outcome, AttemptOutcome::Complete);
 }
 
 }  // namespace

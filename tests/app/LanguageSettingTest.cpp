@@ -1,0 +1,147 @@
+// The language choice: given, remembered, read back, refused when it names nothing; and with it,
+// every word on screen comes from the chosen table.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <tuple>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "TestSupport.h"
+#include "app/Diagnostics.h"
+#include "app/LanguageSetting.h"
+#include "core/GameManager.h"
+#include "platform/object/GameObject.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/Scene.h"
+#include "platform/runtime/SceneManager.h"
+#include "platform/services/Localization.h"
+#include "platform/services/PreferenceStore.h"
+#include "platform/ui/Text.h"
+#include "player/Player.h"
+
+namespace app {
+namespace {
+
+std::unique_ptr<engine::Runtime> LanguageTestRuntime(const test_support::TempDir& data) {
+  engine::RuntimeOptions options;
+  options.contentDir = GRENADIER_CONTENT_DIR;
+  options.dataDir = data.str();
+  return std::make_unique<engine::Runtime>(options);
+}
+
+TEST(LanguageSettingTest, AChoiceIsRememberedAndAnEmptyOneReadsTheStoredChoice) {
+  struct Step {
+    const char* given;       // "" for none
+    int stored;              // written to the store before, -1 for nothing
+    bool ok;
+    const char* language;    // the table in use after
+    int storedAfter;         // -1: no key
+    const char* warning;     // part of stderr, "" for none
+  };
+  const Step steps[] = {
+      {"", -1, true, "English", -1, ""},
+      {"de", -1, true, "German", 1, ""},
+      {"", 1, true, "German", 1, ""},
+      {"en", 1, true, "English", 0, ""},
+      {"", 7, true, "English", 7, "Settings.Language 7 names no language"},
+      {"fr", -1, false, "English", -1, "no language \"fr\""},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string("given \"") + s.given + "\", stored " + std::to_string(s.stored));
+    test_support::TempDir data;
+    if (s.stored >= 0) LanguageTestRuntime(data)->prefs().SetInt(kLanguageKey, s.stored);
+    std::ostringstream err;
+    Diagnostics report(err);
+    auto runtime = LanguageTestRuntime(data);
+    EXPECT_EQ(ApplyLanguage(*runtime, s.given, report), s.ok);
+    EXPECT_EQ(runtime->localization().CurrentLanguage(), s.language);
+    EXPECT_EQ(runtime->prefs().GetInt(kLanguageKey, -1), s.storedAfter);
+    if (*s.warning) {
+      EXPECT_NE(err.str().find(s.warning), std::string::npos) << err.str();
+    } else {
+      EXPECT_EQ(err.str(), "");
+    }
+  }
+}
+
+// Content with only an English table: the default and a stored German choice play on in English,
+// a German choice made now is refused.
+TEST(LanguageSettingTest, ALanguageTheContentLacksIsRefusedOnlyWhenAskedForNow) {
+  test_support::TempDir content;
+  std::filesystem::copy(GRENADIER_CONTENT_DIR, content.path(), std::filesystem::copy_options::recursive);
+  std::filesystem::remove(content.path() / "localization" / "German.json");
+  for (const auto& [given, stored, ok] : {std::tuple{"", -1, true}, {"", 1, true}, {"de", -1, false}}) {
+    SCOPED_TRACE(std::string("given \"") + given + "\", stored " + std::to_string(stored));
+    engine::RuntimeOptions options;
+    options.contentDir = content.str();
+    engine::Runtime runtime(options);
+    if (stored >= 0) runtime.prefs().SetInt(kLanguageKey, stored);
+    std::ostringstream err;
+    Diagnostics report(err);
+    EXPECT_EQ(ApplyLanguage(runtime, given, report), ok) << err.str();
+    EXPECT_EQ(runtime.localization().CurrentLanguage(), "English");
+  }
+}
+
+std::set<std::string> TableTexts(const std::string& table) {
+  std::ifstream in(std::string(GRENADIER_CONTENT_DIR) + "/localization/" + table + ".json");
+  const nlohmann::json document = nlohmann::json::parse(in);
+  std::set<std::string> texts;
+  for (const auto& [term, text] : document.at("terms").items()) texts.insert(text.get<std::string>());
+  return texts;
+}
+
+bool HasLetter(const std::string& text) {
+  for (unsigned char c : text)
+    if (std::isalpha(c) || c >= 0x80) return true;
+  return false;
+}
+
+// Every text with a letter in it that is shown in the active scene and is not in the table.
+std::vector<std::string> WordsNotFromTable(engine::Runtime& runtime, const std::set<std::string>& table) {
+  std::vector<std::string> strays;
+  for (const engine::GameObject* root : runtime.scenes().GetActiveScene().GetRootGameObjects())
+    for (const engine::Text* text : root->GetComponentsInChildren<engine::Text>())
+      if (text->Enabled() && HasLetter(text->GetText()) && !table.count(text->GetText()))
+        strays.push_back(text->gameObject().Name() + ": \"" + text->GetText() + "\"");
+  return strays;
+}
+
+void StepLanguageFrames(engine::Runtime& runtime, int frames) {
+  for (int i = 0; i < frames; ++i) runtime.Step();
+}
+
+TEST(LanguageSettingTest, EveryWordOnScreenComesFromTheChosenTable) {
+  for (const Language& language : kLanguages) {
+    SCOPED_TRACE(language.code);
+    test_support::TempDir data;
+    auto runtime = LanguageTestRuntime(data);
+    std::ostringstream err;
+    Diagnostics report(err);
+    ASSERT_TRUE(ApplyLanguage(*runtime, language.code, report)) << err.str();
+    const std::set<std::string> table = TableTexts(language.table);
+
+    runtime->scenes().LoadScene("SC Start");  // the menu
+    StepLanguageFrames(*runtime, 120);
+    EXPECT_EQ(WordsNotFromTable(*runtime, table), std::vector<std::string>{});
+
+    runtime->scenes().LoadScene("SC Level 1");  // the game page, then the fail page
+    StepLanguageFrames(*runtime, 60);
+    EXPECT_EQ(WordsNotFromTable(*runtime, table), std::vector<std::string>{});
+    game::GameManager* manager = game::GameManager::instance.Get();
+    ASSERT_TRUE(manager && manager->player);
+    manager->player->SetHP(0.f);
+    StepLanguageFrames(*runtime, 180);
+    EXPECT_EQ(WordsNotFromTable(*runtime, table), std::vector<std::string>{});
+  }
+}
+
+}  // namespace
+}  // namespace app
