@@ -84,6 +84,9 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Runtime;
+  friend class FrameLists;
+  friend class Teardown;
+  friend class TreeCloner;
 
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;

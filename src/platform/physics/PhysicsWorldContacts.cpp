@@ -4,10 +4,10 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "platform/object/GameObject.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/runtime/GuardedCall.h"
 #include "platform/runtime/Runtime.h"
 
 namespace engine {
@@ -88,7 +88,7 @@ namespace {
 // the object or the other collider goes away meanwhile. The component list is snapshot as Refs on a
 // stack the world keeps (a handler may deliver again, nested), so a steady frame allocates nothing.
 template <class Call>
-void DeliverTo(Runtime& runtime, std::vector<Ref<Component>>& stack, GameObject& target, const Ref<Collider>& other,
+void DeliverTo(std::vector<Ref<Component>>& stack, GameObject& target, const Ref<Collider>& other,
                const char* hook, Call&& call) {
   Ref<GameObject> targetRef(target);
   const size_t base = stack.size();
@@ -98,13 +98,7 @@ void DeliverTo(Runtime& runtime, std::vector<Ref<Component>>& stack, GameObject&
     if (!targetRef || !other || !target.ActiveInHierarchy()) break;
     Component* c = stack[i].Get();
     if (!c || !c->IsActiveAndEnabled()) continue;
-    try {
-      call(*c);
-    } catch (const std::exception& e) {
-      runtime.ReportException(*c, hook, &e);
-    } catch (...) {
-      runtime.ReportException(*c, hook, nullptr);
-    }
+    GuardedCall(*c, hook, [&] { call(*c); });
   }
   stack.resize(base);
 }
@@ -120,19 +114,19 @@ void PhysicsWorld::DeliverTrigger(const Ref<Collider>& self, const Ref<Rigidbody
   };
   if (!self || !other) return;
   GameObject* own = &self->gameObject();
-  DeliverTo(runtime(), deliveries_, *own, other, hook, call);
+  DeliverTo(deliveries_, *own, other, hook, call);
   // The body's object hears about its colliders too.
   if (selfBody && self && &selfBody->gameObject() != &self->gameObject())
-    DeliverTo(runtime(), deliveries_, selfBody->gameObject(), other, hook, call);
+    DeliverTo(deliveries_, selfBody->gameObject(), other, hook, call);
 }
 
 void PhysicsWorld::DeliverCollision(const Ref<Collider>& self, const Ref<Rigidbody>& selfBody,
                                     const Ref<Collider>& other, const Collision& collision) {
   auto call = [&](Component& c) { c.OnCollisionEnter(collision); };
   if (!self || !other) return;
-  DeliverTo(runtime(), deliveries_, self->gameObject(), other, "OnCollisionEnter", call);
+  DeliverTo(deliveries_, self->gameObject(), other, "OnCollisionEnter", call);
   if (selfBody && self && &selfBody->gameObject() != &self->gameObject())
-    DeliverTo(runtime(), deliveries_, selfBody->gameObject(), other, "OnCollisionEnter", call);
+    DeliverTo(deliveries_, selfBody->gameObject(), other, "OnCollisionEnter", call);
 }
 
 void PhysicsWorld::Dispatch(std::vector<Event>& events, std::vector<ContactPoint>& contacts) {
