@@ -11,6 +11,8 @@
 #include "platform/object/GameObject.h"
 #include "platform/runtime/GuardedCall.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/Scene.h"
+#include "platform/runtime/SceneManager.h"
 #include "platform/runtime/Teardown.h"
 #include "platform/tween/TweenSystem.h"
 
@@ -29,7 +31,7 @@ class Thrower : public Component {
 };
 GRENADIER_REFLECT(Thrower) { type.Operation("Boom", &Thrower::Boom).Operation("Seven", &Thrower::Seven); }
 
-std::vector<std::string> GuardedErrors(const Runtime& runtime) {
+std::vector<std::string> GuardedErrors(Runtime& runtime) {
   std::vector<std::string> errors;
   for (const LogLine& line : runtime.log().Lines())
     if (line.level == LogLevel::Error) errors.push_back(line.text);
