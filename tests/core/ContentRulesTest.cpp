@@ -9,6 +9,7 @@
 #include "core/ContentRules.h"
 #include "platform/content/Content.h"
 #include "platform/object/Component.h"
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 
 namespace game {

@@ -7,6 +7,7 @@
 #include "fx/FXRotationCurve.h"
 #include "fx/FXScaleCurve.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/render/Light.h"
 #include "platform/runtime/Runtime.h"

@@ -7,6 +7,7 @@
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/runtime/GuardedCall.h"
 #include "platform/runtime/Runtime.h"

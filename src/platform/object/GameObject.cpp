@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Scene.h"

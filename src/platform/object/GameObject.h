@@ -6,7 +6,7 @@
 
 #include "platform/object/ChildList.h"
 #include "platform/object/Component.h"
-#include "platform/object/Reflection.h"
+#include "platform/object/TypeInfo.h"
 #include "platform/object/TreeVisit.h"
 
 namespace engine {

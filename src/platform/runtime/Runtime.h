@@ -8,7 +8,7 @@
 
 #include "platform/math/Math.h"
 #include "platform/object/Ref.h"
-#include "platform/object/Reflection.h"
+#include "platform/object/TypeInfo.h"
 #include "platform/runtime/FrameLists.h"
 #include "platform/runtime/PhysicsSettings.h"
 #include "platform/runtime/Random.h"

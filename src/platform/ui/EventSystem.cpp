@@ -4,6 +4,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/runtime/GuardedCall.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Canvas.h"

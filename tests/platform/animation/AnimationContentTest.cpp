@@ -6,6 +6,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/content/Content.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/runtime/Runtime.h"
 

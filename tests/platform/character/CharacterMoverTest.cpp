@@ -3,6 +3,7 @@
 #include "platform/character/CharacterInputSource.h"
 #include "platform/character/CharacterMover.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"

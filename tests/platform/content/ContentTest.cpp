@@ -9,6 +9,7 @@
 #include "platform/object/EventList.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/LayerMask.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Scene.h"

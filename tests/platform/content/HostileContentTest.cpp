@@ -14,6 +14,7 @@
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/LayerMask.h"
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/SceneManager.h"

@@ -6,6 +6,7 @@
 
 #include "platform/object/EventList.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 
 namespace engine {

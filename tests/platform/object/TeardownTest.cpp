@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "platform/content/DataAsset.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Scene.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/physics/PhysicsTestSupport.h"
+#include "platform/object/Reflection.h"
 
 namespace engine {
 namespace {

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "platform/object/GameObject.h"
-#include "platform/runtime/Runtime.h"
 #include "../object/Scripted.h"
+#include "platform/object/Reflection.h"
+#include "platform/runtime/Runtime.h"
 
 namespace engine {
 namespace {

@@ -9,6 +9,7 @@
 #include "platform/object/Scripted.h"
 #include "platform/object/EventList.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/runtime/GuardedCall.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Scene.h"

@@ -7,6 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/Joystick.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
