@@ -13,6 +13,7 @@
 
 namespace app {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 namespace fs = std::filesystem;
 
@@ -93,5 +94,6 @@ TEST(SimulationTest, LevelsTakesAPositiveCountOrAll) {
   EXPECT_NE(RunGrenadier({"grenadier", "sim", "--max-frames", "0"}), 0);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace app

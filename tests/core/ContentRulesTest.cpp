@@ -14,6 +14,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using nlohmann::json;
 
@@ -181,5 +182,6 @@ TEST(ContentRulesTest, ATermInATemplateOverrideCountsAsUsed) {
   }
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

@@ -24,6 +24,7 @@
 
 namespace app {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 constexpr long long kFrameLimit = 200000;  // far beyond a whole campaign
 
@@ -166,5 +167,6 @@ TEST(CampaignTest, ALateLevelWithoutUpgradesCostsAttemptsButIsWon) {
   EXPECT_EQ(summary.attempts.back().outcome, "complete");
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace app

@@ -29,6 +29,7 @@ class FXCurveProbe : public engine::Component {
 GRENADIER_REFLECT(FXCurveProbe) {}
 
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::Vector3;
 
@@ -164,5 +165,6 @@ TEST(FXCurveTest, AZeroDurationShowsTheEndValueInsteadOfDividingByZero) {
   EXPECT_EQ(o.transform().LocalScale(), Vector3(2.f));
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

@@ -12,6 +12,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 // Stands in for the game's receivers of the shipped clips' events.
 class ShippedClipListener : public Component {
@@ -158,5 +159,6 @@ TEST_F(AnimationContentTest, TheEnemyAimsFiresAndIdlesWithoutAWeapon) {
   EXPECT_TRUE(AnimatorWarnings().empty()) << AnimatorWarnings().front();
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

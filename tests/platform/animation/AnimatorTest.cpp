@@ -14,6 +14,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 // Records the animation events it receives with the frame they came in.
 class AnimEventProbe : public Component {
@@ -411,5 +412,6 @@ TEST_F(AnimatorTest, ControllerProblemsAreReported) {
   EXPECT_TRUE(runtime.log().Contains("no state \"Gone\""));
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -12,6 +12,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 class MoverTestStick : public CharacterInputSource {
   GRENADIER_OBJECT(MoverTestStick, CharacterInputSource)
@@ -131,5 +132,6 @@ TEST_F(CharacterMoverTest, ObstaclesCanComeFromAnotherSource) {
   EXPECT_NEAR(body.transform().Position().x, 1.25f, 0.01f);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

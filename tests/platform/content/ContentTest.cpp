@@ -17,6 +17,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 class ProbeSettings : public DataAsset {
   GRENADIER_OBJECT(ProbeSettings, DataAsset)
@@ -263,5 +264,6 @@ TEST(ContentCheckTest, ShippedContentIsValid) {
   for (const auto& e : errors) ADD_FAILURE() << e.ToString();
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

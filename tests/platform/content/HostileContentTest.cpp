@@ -21,6 +21,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 namespace fs = std::filesystem;
 
@@ -325,5 +326,6 @@ TEST(JsonDocumentTest, RefusesWhatTheParserWouldAcceptAndPointsAtIt) {
   EXPECT_EQ(*same, nlohmann::json::parse(R"({"a": [1, {"b": 2}], "c": "x"})"));
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -9,6 +9,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 // Notes, in Update, what the frame's snapshot says, and queues a key press mid-frame.
 class InputSnapshotProbe : public Component {
@@ -148,5 +149,6 @@ TEST_F(InputTest, AHoveringMouseMovesOnlyTheMousePosition) {
   EXPECT_FALSE(input.GetMouseButton(0));
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

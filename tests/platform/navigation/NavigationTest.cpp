@@ -17,6 +17,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 GameObject& Block(Runtime& runtime, const std::string& name, const Vector3& position, const Vector3& size) {
   GameObject& o = runtime.CreateGameObject(name);
@@ -190,5 +191,6 @@ TEST(NavigationLoadTest, LoadedSceneGetsItsMeshAndLosesItWhenReplaced) {
   }
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -11,6 +11,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 class Bell : public Component {
   GRENADIER_OBJECT(Bell, Component)
@@ -54,5 +55,6 @@ TEST(EventListTest, AFailingActionOrListenerIsLoggedAndTheRestStillRuns) {
   EXPECT_NE(lines[3].text.find("onOpen"), std::string::npos) << lines[3].text;
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

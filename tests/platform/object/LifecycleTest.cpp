@@ -11,6 +11,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 std::vector<std::string> journal;
 
@@ -195,5 +196,6 @@ TEST_F(LifecycleTest, CloneRemapsReferencesInsideTheTreeOnly) {
   EXPECT_NE(cloneRoot->peer.Get(), &childRecorder);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -17,6 +17,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using test::Journal;
 using test::JournalCount;
@@ -321,5 +322,6 @@ TEST_F(TeardownTest, DontDestroyOnLoadTakesRootObjectsOnly) {
   EXPECT_EQ(&sibling.scene(), &runtime.scenes().PersistentScene());
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

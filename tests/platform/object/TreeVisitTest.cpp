@@ -11,6 +11,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 // A(B(D, E), C)
 class TreeVisitTest : public ::testing::Test {
@@ -58,5 +59,6 @@ TEST_F(TreeVisitTest, EachObjectReceivesWhatItsParentLeft) {
   EXPECT_EQ(seen, "A0 B1 D2 E2 C1 ");
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -9,6 +9,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using namespace testing_physics;
 using Entries = std::vector<std::string>;
@@ -175,5 +176,6 @@ TEST_F(TriggerTest, CollisionEnterReachesBothSidesWithMirroredNormalsAndImpactVe
   EXPECT_LT(rockRecorder.lastCollision.relativeVelocity.y, 0.f);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

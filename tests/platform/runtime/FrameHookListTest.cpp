@@ -11,6 +11,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using test::Journal;
 using test::Scripted;
@@ -131,5 +132,6 @@ TEST(FrameHookListTest, AComponentAddedDuringAPassJoinsFromTheNextPass) {
   }
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

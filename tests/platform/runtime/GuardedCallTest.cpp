@@ -19,6 +19,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using test::Journal;
 using test::Scripted;
@@ -155,5 +156,6 @@ TEST(GuardedCallTest, DestructionThatKeepsQueueingStopsAtTheCapAndFinishesNextFr
   EXPECT_EQ(runtime.scenes().GetActiveScene().RootCount(), 0u);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -12,6 +12,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 class Timed : public Component {
   GRENADIER_OBJECT(Timed, Component)
@@ -146,11 +147,13 @@ TEST_F(SchedulerTest, InvokeCallsAfterDelayAndCancelPreventsIt) {
   EXPECT_TRUE(runtime.log().Contains("no operation \"Missing\""));
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 TEST_F(SchedulerTest, AConditionThatStartsRoutinesDoesNotPullTheListFromUnderItself) {
   Timed& t = Make();
@@ -193,5 +196,6 @@ TEST_F(SchedulerTest, AStoppedLambdaRoutineFreesItsCaptures) {
   EXPECT_EQ(token.use_count(), 1);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -17,6 +17,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 std::vector<std::string>* gLog = nullptr;
 
@@ -272,5 +273,6 @@ TEST_F(EventSystemTest, ACanvasJoystickTakesOnePointerAndGivesADirectionOfAtMost
   EXPECT_EQ(stick.Direction(), Vector2(0.f));
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine
