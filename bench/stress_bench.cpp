@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/physics/BulletMemory.h"
 #include "platform/physics/BoxCollider.h"

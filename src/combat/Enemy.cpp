@@ -16,6 +16,7 @@
 #include "platform/effects/HighlightEffect.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"

@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "core/VectorUtils.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"

@@ -14,6 +14,7 @@
 #include "platform/character/CharacterMover.h"
 #include "platform/effects/HighlightEffect.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"

@@ -9,6 +9,7 @@
 #include "core/GameManager.h"
 #include "core/LevelSaveData.h"
 #include "platform/input/Joystick.h"
+#include "platform/object/Reflection.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneManager.h"

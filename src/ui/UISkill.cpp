@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "core/SkillSaveData.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/ui/Text.h"
 #include "ui/UIGame.h"
 

@@ -21,6 +21,7 @@
 
 namespace app {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 const std::string kFixtures = std::string(GRENADIER_FIXTURES_DIR) + "/render";
 
@@ -206,7 +207,6 @@ TEST_F(PlayTest, AFightUnderTheAutopilotShowsTheSoldierAndTheHealthBarsOfItsDama
   EXPECT_GT(bars, 0) << "no health bar on screen after a fight";
 }
 
-}  // namespace
 // --safe-area fits the UI to a simulated phone for the run, refuses an unknown layout, and leaves
 // no simulation behind for the rest of the process.
 TEST_F(PlayTest, SafeAreaFlagFitsTheMenuToASimulatedPhoneForTheRun) {
@@ -231,4 +231,6 @@ TEST_F(PlayTest, SafeAreaFlagFitsTheMenuToASimulatedPhoneForTheRun) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("unknown.png")));
 }
 
+}  // namespace GRENADIER_UNITY_ID
+}  // namespace
 }  // namespace app

@@ -15,6 +15,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::Vector3;
 
@@ -162,5 +163,6 @@ TEST_F(BombTest, TheExplosionPushesEachBodyInReachWithItsOwnDrawFromTheForceRang
   EXPECT_EQ(far.Velocity(), Vector3(0.f));
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

@@ -16,6 +16,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::Vector3;
 
@@ -201,5 +202,6 @@ TEST_F(PlayerTest, TheDetectionRingShowsTheRangeLessTwo) {
   EXPECT_FLOAT_EQ(soldier->detectAreaCircle->radius, 13.f);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "platform/navigation/NavMeshData.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/runtime/Runtime.h"
 

@@ -22,6 +22,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 namespace fs = std::filesystem;
 
@@ -309,5 +310,6 @@ TEST(NavigationCacheTest, OtherGeometryIsAnotherMesh) {
   EXPECT_NEAR(far.corners[1].x, 3.f, 1.f);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

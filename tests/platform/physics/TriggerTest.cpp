@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "platform/physics/PhysicsTestSupport.h"
+#include "platform/object/Reflection.h"
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using namespace testing_physics;
 using Entries = std::vector<std::string>;
@@ -202,5 +204,6 @@ TEST_F(TriggerTest, CollisionEnterReachesBothSidesWithMirroredNormalsAndImpactVe
   EXPECT_LT(rockRecorder.lastCollision.relativeVelocity.y, 0.f);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -10,6 +10,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 // The distance of a point from the infinite line through a and b.
 float DistanceFromLine(const Vector3& p, const Vector3& a, const Vector3& b) {
@@ -116,5 +117,6 @@ TEST(MaterialTextureScaleTest, TravelsWithTheRenderersOwnCopyAndLeavesTheAssetAl
   EXPECT_EQ(asset.Clone()->MainTextureScale(), Vector2(3, 1));
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -23,6 +23,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using render_test::Near;
 using render_test::Picture;
@@ -233,5 +234,6 @@ TEST_F(RenderOutputTest, LineRenderersDrawSolidOrDottedByTheirMaterial) {
   EXPECT_LT(dottedCovered, solidCovered * 3 / 4);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

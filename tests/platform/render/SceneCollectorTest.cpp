@@ -18,6 +18,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 class SceneCollectorTest : public ::testing::Test {
  protected:
@@ -166,5 +167,6 @@ TEST(ProceduralSpriteTest, NamesPickTheirShapes) {
   }
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -16,6 +16,7 @@ using services_test::Peer;
 using services_test::TempDir;
 
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 struct IntCase {
   const char* key;
@@ -38,8 +39,6 @@ const FloatCase kFloats[] = {{"half", 0.5f},
                              {"huge", std::numeric_limits<float>::max()},
                              {"infinity", std::numeric_limits<float>::infinity()},
                              {"wholeFloat", 2.0f}};
-
-}  // namespace
 
 TEST(PreferenceStore, EveryKindRoundTripsThroughTheFileWithItsSqlType) {
   TempDir temp;
@@ -152,3 +151,6 @@ TEST(PreferenceStore, DeleteKeyAndDeleteAllLeaveSavesAlone) {
   EXPECT_FALSE(prefs.HasKey("c"));
   EXPECT_TRUE(saves.Exists("a"));
 }
+
+}  // namespace GRENADIER_UNITY_ID
+}  // namespace

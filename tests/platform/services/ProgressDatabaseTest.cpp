@@ -30,6 +30,7 @@ using services_test::WithoutRootRights;
 using services_test::WriteBytes;
 
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 size_t ProblemLines(const DebugLog& log) {
   size_t n = 0;
@@ -54,8 +55,6 @@ void WriteManyPages(const std::string& dir) {
   for (int i = 0; i < 20; ++i)
     ASSERT_TRUE(saves.Save("slot-" + std::to_string(i), {{"text", std::string(3000, 'a' + i % 26)}}));
 }
-
-}  // namespace
 
 TEST(ProgressDatabase, CreatesTheContractFileInAMissingDataDirectory) {
   TempDir temp;
@@ -472,3 +471,6 @@ TEST(ProgressDatabaseCrashSafety, KilledWriterKeepsEveryAcknowledgedValue) {
     stored = counter;
   }
 }
+
+}  // namespace GRENADIER_UNITY_ID
+}  // namespace
