@@ -189,6 +189,17 @@ struct OursScene {
     ground.AddComponent<BoxCollider>().SetSize({200, 1, 200});
 
     const std::vector<Site> sites = Sites();
+    AddBuildings(sites);
+    GameObject& player = runtime.CreateGameObject("Player");
+    player.SetLayer(kPlayer);
+    player.transform().SetPosition(PlayerAt(0.f));
+    Capsule(player);
+    player.AddComponent<Rigidbody>().SetIsKinematic(true);
+    playerScript = &player.AddComponent<StressPlayer>();
+    AddEnemies(player);
+    AddDebris(sites);
+  }
+  void AddBuildings(const std::vector<Site>& sites) {
     for (const Site& s : sites)
       for (int a = 0; a < 5; ++a)
         for (int b = 0; b < 5; ++b)
@@ -203,14 +214,8 @@ struct OursScene {
               fragments.push_back(&rb);
             }
           }
-
-    GameObject& player = runtime.CreateGameObject("Player");
-    player.SetLayer(kPlayer);
-    player.transform().SetPosition(PlayerAt(0.f));
-    Capsule(player);
-    player.AddComponent<Rigidbody>().SetIsKinematic(true);
-    playerScript = &player.AddComponent<StressPlayer>();
-
+  }
+  void AddEnemies(GameObject& player) {
     for (int i = 0; i < 200; ++i) {
       GameObject& e = runtime.CreateGameObject("Enemy");
       e.SetLayer(kEnemy);
@@ -227,7 +232,8 @@ struct OursScene {
       enemyScripts.push_back(&e.AddComponent<StressEnemy>());
       enemyScripts.back()->player = Ref<GameObject>(player);
     }
-
+  }
+  void AddDebris(const std::vector<Site>& sites) {
     std::mt19937 rng(12345);
     for (int k = 0; k < 500; ++k) {
       GameObject& d = runtime.CreateGameObject("Debris");
