@@ -7,6 +7,7 @@
 
 #include "app/Campaign.h"
 #include "app/ContentCheck.h"
+#include "app/DataDirectory.h"
 #include "app/Diagnostics.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/runtime/Runtime.h"
@@ -23,6 +24,13 @@ int RunSimulation(const SimulationOptions& options, std::ostream& out, std::ostr
     return 1;
   }
   Diagnostics report(err);
+  DataDirectoryLock lock;
+  if (std::string message; !lock.Acquire(options.dataDir, message)) {
+    report.Error(message);
+    return 1;
+  } else if (!message.empty()) {
+    report.Warning(message);
+  }
   engine::RuntimeOptions runtimeOptions;
   runtimeOptions.contentDir = options.content;
   runtimeOptions.dataDir = options.dataDir;
