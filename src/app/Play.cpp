@@ -15,7 +15,6 @@
 #include "app/Screenshot.h"
 #include "app/Window.h"
 #include "app/WindowInput.h"
-#include "core/ContentRules.h"
 #include "platform/content/Content.h"
 #include "platform/render/Font.h"
 #include "platform/render/gl/GlRenderer.h"
@@ -79,8 +78,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
   engine::Runtime runtime(runtimeOptions);
   report.Follow(runtime.log());
 
-  auto errors = runtime.content().CheckAll();
-  game::ContentRules::Check(runtime, errors);
+  const auto errors = runtime.content().CheckAll();
   if (!errors.empty()) {
     for (const auto& e : errors) report.Error(e.ToString());
     report.Error("the content has errors; not starting");
