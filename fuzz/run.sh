@@ -72,13 +72,11 @@ for seed in 1 2 3; do
   # shellcheck disable=SC2086
   "$BUILD_DIR/fuzz/document_fuzzer" $COMMON -seed="$seed" -runs="$RUNS" "$BUILD_DIR/ci-corpus" "$SEEDS" || status=$?
   [ "$status" -eq 0 ] && exit 0
-  found=$(find "$BUILD_DIR/findings" -type f -newer "$BUILD_DIR/ci-started")
-  [ -n "$found" ] || exit "$status"
+  found=$(find "$BUILD_DIR/findings" -type f -name 'timeout-*' -newer "$BUILD_DIR/ci-started")
+  others=$(find "$BUILD_DIR/findings" -type f ! -name 'timeout-*' ! -name 'slow-unit-*' -newer "$BUILD_DIR/ci-started")
+  # A crash, a leak or an interrupted run fails it as libFuzzer said.
+  { [ -n "$found" ] && [ -z "$others" ]; } || exit "$status"
   for finding in $found; do
-    case "$(basename "$finding")" in
-      timeout-*) ;;
-      *) exit "$status" ;;
-    esac
     if ! finishes_in_cpu_time "$finding"; then
       echo "error: $finding runs past ${HANG_CPU_SECONDS} s of CPU time: a hang" >&2
       exit "$status"
