@@ -97,9 +97,13 @@ void ProgressDatabase::Open() {
                                              setAside_, setAside_)));
     return;
   }
+  MoveAsideAndStartFresh(check);
+}
 
+void ProgressDatabase::MoveAsideAndStartFresh(const Check& check) {
   // Damaged, or not our schema. Moving aside needs the right to write; a file we may not write is
   // never touched.
+  std::string reason;
   const bool mismatch = check.verdict == Verdict::Mismatch;
   const std::string what = mismatch ? fmt::format("does not hold the progress tables ({})", check.reason)
                                     : fmt::format("is damaged ({})", check.reason);

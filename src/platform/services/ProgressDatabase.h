@@ -112,6 +112,8 @@ class ProgressDatabase {
   };
 
   void Open();
+  // For a damaged file or one of another schema: moves the set aside and opens a fresh database.
+  void MoveAsideAndStartFresh(const Check& check);
   bool Connect(std::string& reason, bool immutable = false);
   // Opens an unwritable store read-only, as a file no one changes; false when that cannot read it.
   bool ReadImmutable(const Check& failure);
