@@ -13,6 +13,7 @@
 #include "app/CacheDirectory.h"
 #include "app/Campaign.h"
 #include "app/ContentCheck.h"
+#include "app/DataDirectory.h"
 #include "app/Diagnostics.h"
 #include "app/LanguageSetting.h"
 #include "platform/audio/AudioSystem.h"
@@ -57,6 +58,13 @@ int RunSimulation(const SimulationOptions& options, std::ostream& out, std::ostr
     return 1;
   }
   Diagnostics report(err);
+  DataDirectoryLock lock;
+  if (std::string message; !lock.Acquire(options.dataDir, message)) {
+    report.Error(message);
+    return 1;
+  } else if (!message.empty()) {
+    report.Warning(message);
+  }
   std::optional<FreshDataDirectory> fresh;
   if (options.dataDir.empty()) {
     fresh.emplace();

@@ -113,7 +113,7 @@ const StoreCase kCases[] = {
        fs::permissions(dir, r | x);
        return std::shared_ptr<void>(std::make_shared<services_test::WithoutRootRights>());
      },
-     "cannot use", true, nullptr, ""},
+     "can only be read", true, nullptr, ""},
 };
 
 class StoreDamageTest : public ::testing::TestWithParam<StoreCase> {};

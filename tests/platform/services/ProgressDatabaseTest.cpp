@@ -270,17 +270,24 @@ class ReadOnlyProgress : public ::testing::Test {
   std::string before_;
 };
 
-TEST_F(ReadOnlyProgress, InAReadOnlyDirectoryNothingIsReadOrWritten) {
+TEST_F(ReadOnlyProgress, InAReadOnlyDirectoryItIsReadButNeverWritten) {
   Prepare(/*directoryWritable=*/false);
   WithoutRootRights unprivileged;
   if (CanStillWrite(file_)) GTEST_SKIP() << "this process writes read-only files and cannot drop that right";
   DebugLog log;
   {
+    // No -shm can be made here: the store is read as an immutable file.
     ProgressDatabase db(temp_.str(), log);
-    ExpectUnavailableAndUntouched(db, log, file_, before_);
+    PreferenceStore prefs(db);
+    EXPECT_EQ(db.Status(), StoreStatus::Unavailable);
+    EXPECT_TRUE(log.Contains(file_ + " can only be read"));
+    EXPECT_EQ(prefs.GetInt("level"), 12);
+    EXPECT_FALSE(prefs.SetInt("level", 13));
+    EXPECT_EQ(prefs.GetInt("level"), 12);
   }
   EXPECT_TRUE(ReadBytes(file_) == before_) << "the file changed";
   EXPECT_FALSE(fs::exists(file_ + "-wal"));
+  EXPECT_FALSE(fs::exists(file_ + "-shm"));
 }
 
 TEST_F(ReadOnlyProgress, InAWritableDirectoryItIsReadButNeverWritten) {
@@ -365,8 +372,10 @@ TEST(ProgressDatabaseUnavailable, DamageFoundMidSessionStopsWritesAndIsMovedAsid
     WriteBytes(file, bytes);
     peer.Query("INSERT INTO saves VALUES('other', '{}')");
 
+    // A store that has not read the key yet asks the file (one that has answers from memory).
+    PreferenceStore reader(db);
     int value = 0;
-    EXPECT_EQ(prefs.TryGetInt("pref-7", value), ReadStatus::Failed);
+    EXPECT_EQ(reader.TryGetInt("pref-7", value), ReadStatus::Failed);
     // The game may have taken a default for the value it could not read: it must not save that.
     EXPECT_EQ(db.Status(), StoreStatus::Unavailable);
     EXPECT_FALSE(prefs.SetInt("pref-7", 0));
