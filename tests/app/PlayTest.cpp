@@ -153,10 +153,10 @@ const engine::GameObject* FindNamed(const engine::GameObject& root, const std::s
   return nullptr;
 }
 
-// The shipped game under the autopilot, 40 seconds in: the second level's fight. The run is
+// The shipped game under the autopilot, 34 seconds in: the third level's fight. The run is
 // reproducible, so a headless run of the same frames tells where everything is in the screenshot.
 TEST_F(PlayTest, AFightUnderTheAutopilotShowsTheSoldierAndTheHealthBarsOfItsDamage) {
-  constexpr long long kFrames = 2400;
+  constexpr long long kFrames = 2060;
   options.autopilot = true;
   options.content = GRENADIER_CONTENT_DIR;
   options.dataDir = dir.File("play-data");

@@ -54,6 +54,7 @@ class BombTest : public combat_test::CombatTest {
 // 0.25 s frames add up to exactly 3 after 12 of them.
 TEST_F(BombTest, TheFuseFiresOnTheFirstFrameBeyondItsTimeNotAtIt) {
   Begin(0.25f);
+  data->detonateTime = 3.f;
   engine::Ref<Bomb> bomb(&MakeBomb({20, 0.3f, 20}, true));
   runtime->StepFrames(12);
   ASSERT_TRUE(bomb);

@@ -25,6 +25,8 @@ class PlayerTest : public combat_test::CombatTest {
   void Begin(float frameDelta = 1.f / 60.f) {
     Start(1, frameDelta);
     EnterYard();
+    // The reload cases below are worked for a bomb kind with a 1 s reload.
+    if (BombData* kind = soldier->GetBombData()) kind->reloadTime = 1.f;
   }
   // A point at a distance and a bearing (degrees from +z towards +x) from the soldier.
   static Vector3 At(float distance, float bearing) {
