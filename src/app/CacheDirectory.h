@@ -1,5 +1,9 @@
 #pragma once
 
+// Kept apart from the data directory: progress is the player's and must never be lost, a cache is
+// ours and may be deleted at any time, and many processes with data directories of their own (a
+// report's campaigns) share one.
+
 #include <string>
 
 namespace app {
