@@ -1,5 +1,6 @@
 #include "platform/navigation/NavMeshCache.h"
 
+#include <DetourNavMesh.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -17,9 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The file: magic, format version, key, payload size, payload checksum, then the payload (a Detour
-// tile). The version changes whenever the build's steps or Detour's tile format do.
+// tile). The version is ours (raise it whenever the build's steps change) beside Detour's tile format.
 constexpr char kMagic[4] = {'G', 'N', 'A', 'V'};
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 1u << 16 | DT_NAVMESH_VERSION;
 
 struct Header {
   char magic[4];
