@@ -13,4 +13,7 @@ namespace app {
 // kept on disk.
 std::string UserCacheDirectory();
 
+// Keeps the process's navigation meshes in UserCacheDirectory()/navmesh as well as in memory.
+void UseNavMeshCache();
+
 }  // namespace app

@@ -1,7 +1,6 @@
 #include "app/Simulation.h"
 
 #include <chrono>
-#include <filesystem>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -11,13 +10,13 @@
 #include "app/ContentCheck.h"
 #include "app/Diagnostics.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/navigation/NavigationSystem.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneManager.h"
 
 namespace app {
 
 int RunSimulation(const SimulationOptions& options, std::ostream& out, std::ostream& err) {
+  UseNavMeshCache();
   // Checked on a runtime of its own that keeps nothing, so refused content never touches the
   // player's progress.
   std::ostringstream quiet;
@@ -33,8 +32,6 @@ int RunSimulation(const SimulationOptions& options, std::ostream& out, std::ostr
   runtimeOptions.culture = options.culture;
   engine::Runtime runtime(runtimeOptions);
   report.Follow(runtime.log());
-  if (const std::string cache = UserCacheDirectory(); !cache.empty())
-    runtime.navigation().SetCacheDirectory(std::filesystem::path(cache) / "navmesh");
   if (runtime.scenes().SceneCountInBuildSettings() == 0) {
     report.Error("the build lists no scenes");
     return 1;

@@ -40,6 +40,11 @@ std::deque<std::pair<std::uint64_t, std::vector<unsigned char>>>& Memory() {
   return entries;
 }
 
+fs::path& DirectorySetting() {
+  static fs::path directory;
+  return directory;
+}
+
 void Remember(std::uint64_t key, const std::vector<unsigned char>& tile) {
   auto& memory = Memory();
   for (const auto& entry : memory)
@@ -82,22 +87,24 @@ void WriteFile(std::uint64_t key, const std::vector<unsigned char>& tile, const 
 
 }  // namespace
 
-fs::path NavMeshCache::FileFor(std::uint64_t key, const fs::path& directory) {
-  return directory / fmt::format("{:016x}.navmesh", key);
-}
+void NavMeshCache::SetDirectory(fs::path directory) { DirectorySetting() = std::move(directory); }
 
-std::optional<std::vector<unsigned char>> NavMeshCache::Find(std::uint64_t key, const fs::path& directory) {
+const fs::path& NavMeshCache::Directory() { return DirectorySetting(); }
+
+fs::path NavMeshCache::FileFor(std::uint64_t key) { return Directory() / fmt::format("{:016x}.navmesh", key); }
+
+std::optional<std::vector<unsigned char>> NavMeshCache::Find(std::uint64_t key) {
   for (const auto& entry : Memory())
     if (entry.first == key) return entry.second;
-  if (directory.empty()) return std::nullopt;
-  auto tile = ReadFile(key, FileFor(key, directory));
+  if (Directory().empty()) return std::nullopt;
+  auto tile = ReadFile(key, FileFor(key));
   if (tile) Remember(key, *tile);
   return tile;
 }
 
-void NavMeshCache::Store(std::uint64_t key, const std::vector<unsigned char>& tile, const fs::path& directory) {
+void NavMeshCache::Store(std::uint64_t key, const std::vector<unsigned char>& tile) {
   Remember(key, tile);
-  if (!directory.empty()) WriteFile(key, tile, FileFor(key, directory));
+  if (!Directory().empty()) WriteFile(key, tile, FileFor(key));
 }
 
 void NavMeshCache::ClearMemory() { Memory().clear(); }
