@@ -17,7 +17,6 @@
 #include "app/Diagnostics.h"
 #include "app/LanguageSetting.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/navigation/NavigationSystem.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneManager.h"
 
@@ -50,6 +49,7 @@ class FreshDataDirectory {
 }  // namespace
 
 int RunSimulation(const SimulationOptions& options, std::ostream& out, std::ostream& err) {
+  UseNavMeshCache();
   // Checked on a runtime of its own that keeps nothing, so refused content never touches the
   // player's progress.
   std::ostringstream quiet;
@@ -80,8 +80,6 @@ int RunSimulation(const SimulationOptions& options, std::ostream& out, std::ostr
   runtimeOptions.culture = options.culture;
   engine::Runtime runtime(runtimeOptions);
   report.Follow(runtime.log());
-  if (const std::string cache = UserCacheDirectory(); !cache.empty())
-    runtime.navigation().SetCacheDirectory(std::filesystem::path(cache) / "navmesh");
   if (runtime.scenes().SceneCountInBuildSettings() == 0) {
     report.Error("the build lists no scenes");
     return 1;
