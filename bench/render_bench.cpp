@@ -19,7 +19,11 @@
 
 namespace {
 
-void RunLevel(benchmark::State& state, const std::string& scene) {
+struct Look {
+  bool flat = false;  // meshes unlit in their plain colours: the fill floor lighting is measured against
+};
+
+void RunLevel(benchmark::State& state, const std::string& scene, Look look) {
   std::string error;
   auto window = app::Window::Open({540, 960, true, "bench"}, error);
   if (!window) {
@@ -31,6 +35,7 @@ void RunLevel(benchmark::State& state, const std::string& scene) {
     state.SkipWithError(error.c_str());
     return;
   }
+  renderer.SetFlatShading(look.flat);
   engine::Font font;
   if (font.Load(app::DefaultFontFile())) renderer.SetFont(&font);
 
@@ -68,6 +73,7 @@ void RunLevel(benchmark::State& state, const std::string& scene) {
     const double frames = static_cast<double>(state.iterations());
     state.counters["fps"] = frames / wall;
     state.counters["renderer_share"] = renderSeconds / wall;
+    state.counters["render_ms"] = 1000.0 * renderSeconds / frames;  // reading, drawing and finishing a frame
     state.counters["scene_read_share"] = collectSeconds / wall;  // of which reading the scene on the CPU
     state.counters["meshes"] = static_cast<double>(renderer.LastStats().meshes);
     state.counters["ui_quads"] = static_cast<double>(renderer.LastStats().uiQuads);
@@ -78,7 +84,9 @@ void RunLevel(benchmark::State& state, const std::string& scene) {
 }
 
 // The last level has the most enemies and buildings.
-void BM_BusiestLevelFrame(benchmark::State& state) { RunLevel(state, "SC Level 6"); }
+void BM_BusiestLevelFrame(benchmark::State& state) { RunLevel(state, "SC Level 6", {}); }
+void BM_BusiestLevelFrameFlat(benchmark::State& state) { RunLevel(state, "SC Level 6", {true}); }
 BENCHMARK(BM_BusiestLevelFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(300);
+BENCHMARK(BM_BusiestLevelFrameFlat)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(300);
 
 }  // namespace

@@ -20,6 +20,7 @@ MeshPass::~MeshPass() {
 
 bool MeshPass::Initialise(std::string& error) {
   if (!program_.Build(api_, shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
+  if (!flatProgram_.Build(api_, shaders::kMeshVertex, shaders::kMeshFlatFragment, error)) return false;
   api_.GenBuffers(1, &instanceBuffer_);
   return true;
 }
@@ -72,12 +73,13 @@ void MeshPass::DrawInstances(const MeshKey& key, const std::vector<Instance>& in
 }
 
 void MeshPass::SetFrameUniforms(const SceneDrawList& scene, Vector2 viewport, bool outline) {
-  program_.Use();
+  Program& program = flat_ ? flatProgram_ : program_;
+  program.Use();
   const Matrix4x4 viewProj = scene.projection * scene.view;
-  api_.UniformMatrix4fv(program_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  api_.Uniform2f(program_.Uniform("uViewport"), viewport.x, viewport.y);
-  api_.Uniform1f(program_.Uniform("uOutlinePass"), outline ? 1.f : 0.f);
-  if (outline) return;
+  api_.UniformMatrix4fv(program.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  api_.Uniform2f(program.Uniform("uViewport"), viewport.x, viewport.y);
+  api_.Uniform1f(program.Uniform("uOutlinePass"), outline ? 1.f : 0.f);
+  if (outline || flat_) return;
   Vector4 vectors[shaders::kMaxLights];
   Vector4 colors[shaders::kMaxLights];
   int count = 0;

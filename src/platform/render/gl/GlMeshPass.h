@@ -21,6 +21,8 @@ class MeshPass {
   bool Initialise(std::string& error);
   // Opaque draws (with their outlines) or transparent ones (blended, in the given order).
   void Draw(const SceneDrawList& scene, const std::vector<MeshDraw>& draws, bool transparent, Vector2 viewport);
+  // Every mesh in its plain colour, unlit: the floor that lighting is measured against.
+  void SetFlat(bool flat) { flat_ = flat; }
 
  private:
   struct GpuMesh {
@@ -38,6 +40,8 @@ class MeshPass {
 
   const Api& api_;
   Program program_;
+  Program flatProgram_;
+  bool flat_ = false;
   GLuint instanceBuffer_ = 0;
   std::map<MeshKey, GpuMesh> meshes_;
   std::map<MeshKey, std::vector<Instance>> groups_;

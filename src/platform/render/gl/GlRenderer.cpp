@@ -32,6 +32,10 @@ bool Renderer::Initialise(std::string& error) {
   return meshes_->Initialise(error) && quads_->Initialise(error) && post_->Initialise(error);
 }
 
+void Renderer::SetFlatShading(bool flat) {
+  if (meshes_) meshes_->SetFlat(flat);
+}
+
 const char* Renderer::Description() const {
   if (!api_.GetString) return "";
   const auto* renderer = reinterpret_cast<const char*>(api_.GetString(GL_RENDERER));

@@ -40,6 +40,8 @@ class Renderer {
   // False, with the reason, when the context lacks a function or a shader does not build.
   bool Initialise(std::string& error);
   void SetFont(Font* font) { font_ = font; }
+  // Meshes in their plain colours, unlit (for measuring what lighting costs).
+  void SetFlatShading(bool flat);
 
   void Render(Runtime& runtime, int width, int height);
   // Waits until the GPU (or the software rasteriser's threads) has finished the frame.

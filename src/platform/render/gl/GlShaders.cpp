@@ -85,6 +85,13 @@ void main() {
 }
 )";
 
+// Every mesh in its instance colour: the cost of filling the screen with no lighting at all.
+const char* const kMeshFlatFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
 const char* const kQuadVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;

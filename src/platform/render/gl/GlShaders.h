@@ -6,6 +6,7 @@ namespace engine::gl::shaders {
 
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
+extern const char* const kMeshFlatFragment;
 extern const char* const kQuadVertex;
 extern const char* const kQuadFragment;
 extern const char* const kPostVertex;
