@@ -1,6 +1,14 @@
 #include "platform/render/DrawList.h"
 
+#include <cmath>
+
 namespace engine {
+
+int MeshKey::CellsFor(float extent) {
+  int cells = 1;
+  while (cells < kMaxCells && extent > kCellSize * static_cast<float>(cells)) cells *= 2;
+  return cells;
+}
 
 void QuadBatch::Add(const Vector3 corners[4], Vector2 uv0, Vector2 uv1, const Color& color, const Vector4& shape,
                     const FontAtlas* atlas) {

@@ -4,6 +4,7 @@
 // these lists, so everything about which object becomes what (and in which colour, where) is
 // testable without a GPU.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -14,18 +15,31 @@ namespace engine {
 
 class FontAtlas;
 
-// A shape the backend keeps on the GPU: a primitive, or a capsule of its own proportions.
+// A shape the backend keeps on the GPU: a primitive, or a capsule of its own proportions. Flat shapes
+// that stand large in the world have their faces split into cells, so what the shaders work out per
+// vertex (light, fog) holds across them.
 struct MeshKey {
   PrimitiveType type = PrimitiveType::Box;
   float radius = 0.f;  // capsules only
   float height = 0.f;
+  // Boxes, planes and quads: cells along the shape's own x, y and z, each face split by the two of
+  // its axes.
+  std::array<int, 3> cells{1, 1, 1};
+
+  // Cells along a side `extent` units long in the world: a power of two that keeps cells within
+  // kCellSize, at most kMaxCells.
+  static int CellsFor(float extent);
+  static constexpr float kCellSize = 4.f;
+  static constexpr int kMaxCells = 16;
+
   friend bool operator==(const MeshKey& a, const MeshKey& b) {
-    return a.type == b.type && a.radius == b.radius && a.height == b.height;
+    return a.type == b.type && a.radius == b.radius && a.height == b.height && a.cells == b.cells;
   }
   friend bool operator<(const MeshKey& a, const MeshKey& b) {
     if (a.type != b.type) return a.type < b.type;
     if (a.radius != b.radius) return a.radius < b.radius;
-    return a.height < b.height;
+    if (a.height != b.height) return a.height < b.height;
+    return a.cells < b.cells;
   }
 };
 

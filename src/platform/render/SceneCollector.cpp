@@ -105,6 +105,12 @@ void AddMesh(Frame& f, const MeshRenderer& renderer) {
   Matrix4x4 local;
   MeshFor(object, draw.mesh, local);
   draw.model = object.transform().LocalToWorldMatrix() * local;
+  const PrimitiveType type = draw.mesh.type;
+  if (type == PrimitiveType::Box || type == PrimitiveType::Plane || type == PrimitiveType::Quad) {
+    const float base = type == PrimitiveType::Plane ? 10.f : 1.f;  // the shape's own size at scale 1
+    for (int axis = 0; axis < 3; ++axis)
+      draw.mesh.cells[static_cast<size_t>(axis)] = MeshKey::CellsFor(base * glm::length(Vector3(draw.model[axis])));
+  }
   draw.color = RendererColor(renderer, &draw.unlit);
   if (draw.color.a <= 0.f) return;
   for (const auto& request : f.outlines)

@@ -2,8 +2,12 @@
 
 namespace engine::gl::shaders {
 
-// Instanced: the model matrix, colour and (unlit, outline pixels) per instance. The outline pass
-// pushes each vertex out along its screen-space normal by the outline's width in pixels.
+// Instanced: the model matrix, colour and (unused, outline pixels) per instance. Everything that is
+// smooth over a triangle is worked out here, once per vertex, so the fragment shader stays short on a
+// software rasteriser: the hemisphere ambient and the directional lights (exact on flat faces, where
+// the normal does not change), the key light's half vector, and the fog factor. Built LIT for the
+// lit variants; without it, the unlit one, whose outline pass pushes each vertex out along its
+// screen-space normal by the outline's width in pixels.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -14,78 +18,106 @@ layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aParams;
 uniform mat4 uViewProj;
-uniform vec2 uViewport;
-uniform float uOutlinePass;
+out vec4 vColor;
+#ifdef LIT
+uniform vec3 uEye;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform int uVertexLightCount;
+uniform vec4 uVertexLightVector[MAX_VERTEX_LIGHTS];  // direction travelled (w 0) or position (w 1)
+uniform vec4 uVertexLightColor[MAX_VERTEX_LIGHTS];   // colour, range
+uniform vec3 uKeyDirection;                          // towards the key light
+uniform float uFogDensity;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vColor;
-out float vUnlit;
+out vec4 vHalf;      // the key light's half vector, and 1 where the face is lit by it
+out vec3 vDiffuse;   // the colour under the ambient and the per-vertex lights
+out float vFog;
+
+vec3 VertexLight(vec3 n, vec3 world) {
+  vec3 light = mix(uGround, uSky, n.y * 0.5 + 0.5);
+  for (int i = 0; i < MAX_VERTEX_LIGHTS; ++i) {
+    if (i >= uVertexLightCount) break;
+    vec3 l = -uVertexLightVector[i].xyz;
+    float attenuation = 1.0;
+    if (uVertexLightVector[i].w > 0.5) {
+      vec3 d = uVertexLightVector[i].xyz - world;
+      float dist = length(d);
+      l = d / max(dist, 1e-4);
+      float k = clamp(1.0 - dist / max(uVertexLightColor[i].w, 1e-3), 0.0, 1.0);
+      attenuation = k * k;
+    }
+    light += uVertexLightColor[i].rgb * max(dot(n, l), 0.0) * attenuation;
+  }
+  return light;
+}
+#else
+uniform vec2 uViewport;
+uniform float uOutlinePass;
+#endif
+
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
-  vec3 n = normalize(transpose(inverse(mat3(model))) * aNormal);
   vec4 clip = uViewProj * world;
+  vColor = aColor;
+#ifdef LIT
+  vec3 n = normalize(transpose(inverse(mat3(model))) * aNormal);
+  vec3 toEye = uEye - world.xyz;
+  float eyeDistance = length(toEye);
+  vWorld = world.xyz;
+  vNormal = n;
+  vHalf = vec4(normalize(uKeyDirection + toEye / max(eyeDistance, 1e-4)), step(0.0, dot(n, uKeyDirection)));
+  vDiffuse = aColor.rgb * VertexLight(n, world.xyz);
+  vFog = clamp(1.0 - exp(-uFogDensity * eyeDistance), 0.0, 0.6);
+#else
   if (uOutlinePass > 0.5) {
+    vec3 n = normalize(transpose(inverse(mat3(model))) * aNormal);
     vec2 screenNormal = (uViewProj * vec4(n, 0.0)).xy;
     float len = length(screenNormal);
     if (len > 1e-5) clip.xy += screenNormal / len * aParams.y * 2.0 / uViewport * clip.w;
   }
-  vWorld = world.xyz;
-  vNormal = n;
-  vColor = aColor;
-  vUnlit = max(aParams.x, uOutlinePass);
+#endif
   gl_Position = clip;
 }
 )";
 
-// Hemisphere ambient, up to kMaxLights directional or point lights (w = 0 or 1), a little specular,
-// and distance fog towards the background.
+// The lit variants, one per count of point lights lit per pixel (POINT_LIGHTS, a constant, so the
+// loop unrolls). The key light's specular is Blinn-Phong with the power of 32 taken by squaring.
 const char* const kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
+in vec4 vHalf;
+in vec3 vDiffuse;
+in float vFog;
 in vec4 vColor;
-in float vUnlit;
-uniform int uLightCount;
-uniform vec4 uLightVector[8];
-uniform vec4 uLightColor[8];
-uniform vec3 uEye;
-uniform vec3 uSky;
-uniform vec3 uGround;
-uniform vec4 uFog;
+uniform vec3 uKeySpecular;
+uniform vec3 uFogColor;
+#if POINT_LIGHTS > 0
+uniform vec4 uPointLight[POINT_LIGHTS];  // position, 1 / range
+uniform vec3 uPointColor[POINT_LIGHTS];
+#endif
 out vec4 fragColor;
 void main() {
-  if (vUnlit > 0.5) { fragColor = vColor; return; }
-  vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-  vec3 toEye = uEye - vWorld;
-  float eyeDistance = length(toEye);
-  vec3 v = toEye / max(eyeDistance, 1e-4);
-  vec3 light = mix(uGround, uSky, n.y * 0.5 + 0.5);
-  vec3 specular = vec3(0.0);
-  for (int i = 0; i < 8; ++i) {
-    if (i >= uLightCount) break;
-    vec3 l;
-    float attenuation = 1.0;
-    if (uLightVector[i].w < 0.5) {
-      l = -uLightVector[i].xyz;
-    } else {
-      vec3 d = uLightVector[i].xyz - vWorld;
-      float dist = length(d);
-      l = d / max(dist, 1e-4);
-      float k = clamp(1.0 - dist / max(uLightColor[i].w, 1e-3), 0.0, 1.0);
-      attenuation = k * k;
-    }
-    float ndl = max(dot(n, l), 0.0);
-    light += uLightColor[i].rgb * ndl * attenuation;
-    vec3 h = normalize(l + v);
-    specular += uLightColor[i].rgb * pow(max(dot(n, h), 0.0), 32.0) * 0.12 * attenuation * step(0.0, ndl);
+  vec3 n = normalize(vNormal);
+  float s = max(dot(n, normalize(vHalf.xyz)), 0.0);
+  s *= s; s *= s; s *= s; s *= s; s *= s;
+  vec3 color = vDiffuse + uKeySpecular * (s * vHalf.w);
+#if POINT_LIGHTS > 0
+  vec3 point = vec3(0.0);
+  for (int i = 0; i < POINT_LIGHTS; ++i) {
+    vec3 d = uPointLight[i].xyz - vWorld;
+    float inv = inversesqrt(max(dot(d, d), 1e-8));
+    float k = clamp(1.0 - uPointLight[i].w / inv, 0.0, 1.0);
+    point += uPointColor[i] * (max(dot(n, d) * inv, 0.0) * k * k);
   }
-  vec3 color = vColor.rgb * light + specular;
-  float fog = 1.0 - exp(-uFog.w * eyeDistance);
-  fragColor = vec4(mix(color, uFog.rgb, clamp(fog, 0.0, 0.6)), vColor.a);
+  color += vColor.rgb * point;
+#endif
+  fragColor = vec4(mix(color, uFogColor, vFog), vColor.a);
 }
 )";
 
-// Every mesh in its instance colour: the cost of filling the screen with no lighting at all.
+// Unlit meshes, outlines, and the flat-colour mode: the instance colour as it is.
 const char* const kMeshFlatFragment = R"(
 in vec4 vColor;
 out vec4 fragColor;
@@ -203,7 +235,7 @@ void main() {
 )";
 
 // A light vignette always; the volumes' weight drains colour and closes in a red edge, the look of
-// being hurt.
+// being hurt. The target is sampled with linear filtering when drawn at a lower render scale.
 const char* const kPostFragment = R"(
 in vec2 vUv;
 uniform sampler2D uScene;
@@ -218,6 +250,18 @@ void main() {
   c = mix(c, vec3(grey), 0.55 * uWeight);
   c = mix(c, vec3(0.7, 0.04, 0.03), clamp(edge * 1.6, 0.0, 1.0) * 0.75 * uWeight);
   fragColor = vec4(c, 1.0);
+}
+)";
+
+// The same vignette alone, blended over a scene drawn straight into the window: the alpha is how
+// much of the colour to take away.
+const char* const kVignetteFragment = R"(
+in vec2 vUv;
+uniform vec2 uAspect;
+out vec4 fragColor;
+void main() {
+  float edge = smoothstep(0.6, 1.4, length((vUv - 0.5) * 2.0 * uAspect));
+  fragColor = vec4(0.0, 0.0, 0.0, 0.18 * edge);
 }
 )";
 
