@@ -338,16 +338,25 @@ TEST_F(RenderOutputTest, ARenderScaleDrawsTheSceneSmallerAndScalesItUpInPlace) {
 
 TEST_F(RenderOutputTest, TheVignetteDarkensTheCornersAlikeStraightIntoTheWindowOrThroughATarget) {
   ASSERT_TRUE(gpu.Ready());
+  const Color light{0.8f, 0.8f, 0.8f, 1.f};  // where any difference shows
+  camera->SetBackgroundColor(light);
   runtime.Step();
-  for (float scale : {1.f, 0.5f}) {
+  Picture pictures[2];
+  for (int i = 0; i < 2; ++i) {
+    const float scale = i == 0 ? 1.f : 0.5f;
     SCOPED_TRACE(scale);
     gpu.renderer().SetRenderScale(scale);
-    const Picture p = gpu.Draw(runtime);
-    EXPECT_TRUE(Near(p.At(p.width / 2, p.height / 2), kBackground, 1.5f / 255.f)) << "the middle untouched";
+    const Picture& p = pictures[i] = gpu.Draw(runtime);
+    EXPECT_TRUE(Near(p.At(p.width / 2, p.height / 2), light, 1.5f / 255.f)) << "the middle untouched";
     const Color corner = p.At(1, 1);
-    const Color darker{kBackground.r * 0.82f, kBackground.g * 0.82f, kBackground.b * 0.82f, 1.f};
+    const Color darker{light.r * 0.82f, light.g * 0.82f, light.b * 0.82f, 1.f};
     EXPECT_TRUE(Near(corner, darker, 2.f / 255.f)) << corner.r << " " << corner.g << " " << corner.b;
   }
+  // Over a plain background the two pictures are the same all over, the fade across included.
+  int apart = 0;
+  for (int y = 0; y < pictures[0].height; ++y)
+    for (int x = 0; x < pictures[0].width; ++x) apart += Near(pictures[0].At(x, y), pictures[1].At(x, y), 1.5f / 255.f) ? 0 : 1;
+  EXPECT_EQ(apart, 0);
 }
 
 }  // namespace

@@ -2,14 +2,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "platform/math/Math.h"
 
 #include "platform/render/gl/GlShaders.h"
 
 namespace engine::gl {
 
+namespace {
+// The vignette's ring: directions round it, and circles across its fade (one more, the outer edge).
+constexpr int kRingSectors = 32;
+constexpr int kRingBands = 8;
+}  // namespace
+
 PostPass::~PostPass() {
   Release();
   if (vao_) api_.DeleteVertexArrays(1, &vao_);
+  if (ringVao_) api_.DeleteVertexArrays(1, &ringVao_);
+  if (ringVertices_) api_.DeleteBuffers(1, &ringVertices_);
+  if (ringIndices_) api_.DeleteBuffers(1, &ringIndices_);
 }
 
 void PostPass::Release() {
@@ -22,9 +35,41 @@ void PostPass::Release() {
 
 bool PostPass::Initialise(std::string& error) {
   if (!program_.Build(api_, shaders::kPostVertex, shaders::kPostFragment, error)) return false;
-  if (!vignette_.Build(api_, shaders::kPostVertex, shaders::kVignetteFragment, error)) return false;
+  if (!vignette_.Build(api_, shaders::kVignetteVertex, shaders::kVignetteFragment, error)) return false;
   api_.GenVertexArrays(1, &vao_);  // core profiles draw nothing without one bound
+  MakeRing();
   return true;
+}
+
+void PostPass::MakeRing() {
+  std::vector<Vector3> vertices;
+  for (int band = 0; band <= kRingBands + 1; ++band)
+    for (int sector = 0; sector <= kRingSectors; ++sector) {
+      const float angle = 2.f * 3.14159265f * static_cast<float>(sector) / static_cast<float>(kRingSectors);
+      const float across = band <= kRingBands ? static_cast<float>(band) / static_cast<float>(kRingBands) : 2.f;
+      vertices.emplace_back(std::cos(angle), std::sin(angle), across);
+    }
+  std::vector<std::uint16_t> indices;
+  const int row = kRingSectors + 1;
+  for (int band = 0; band <= kRingBands; ++band)
+    for (int sector = 0; sector < kRingSectors; ++sector) {
+      const int a = band * row + sector, b = a + 1, c = a + row + 1, d = a + row;
+      for (int i : {a, b, c, a, c, d}) indices.push_back(static_cast<std::uint16_t>(i));
+    }
+  api_.GenVertexArrays(1, &ringVao_);
+  api_.BindVertexArray(ringVao_);
+  api_.GenBuffers(1, &ringVertices_);
+  api_.BindBuffer(GL_ARRAY_BUFFER, ringVertices_);
+  api_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vector3)), vertices.data(),
+                  GL_STATIC_DRAW);
+  api_.EnableVertexAttribArray(0);
+  api_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vector3), nullptr);
+  api_.GenBuffers(1, &ringIndices_);
+  api_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ringIndices_);
+  api_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+                  indices.data(), GL_STATIC_DRAW);
+  api_.BindVertexArray(0);
+  ringIndexCount_ = static_cast<GLsizei>(indices.size());
 }
 
 bool PostPass::MakeTarget(int width, int height, bool filtered) {
@@ -88,6 +133,8 @@ void PostPass::Resolve() {
     SetAspect(vignette_);
     api_.Enable(GL_BLEND);
     api_.BlendFuncSeparate(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    api_.BindVertexArray(ringVao_);
+    api_.DrawElementsInstanced(GL_TRIANGLES, ringIndexCount_, GL_UNSIGNED_SHORT, nullptr, 1);
   } else {
     api_.Disable(GL_BLEND);
     program_.Use();
@@ -96,9 +143,9 @@ void PostPass::Resolve() {
     api_.BindTexture(GL_TEXTURE_2D, color_);
     api_.Uniform1i(program_.Uniform("uScene"), 0);
     api_.Uniform1f(program_.Uniform("uWeight"), weight_);
+    api_.BindVertexArray(vao_);
+    api_.DrawArrays(GL_TRIANGLES, 0, 3);
   }
-  api_.BindVertexArray(vao_);
-  api_.DrawArrays(GL_TRIANGLES, 0, 3);
   api_.BindVertexArray(0);
 }
 

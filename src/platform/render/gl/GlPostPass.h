@@ -29,6 +29,7 @@ class PostPass {
   void Resolve();
 
  private:
+  void MakeRing();
   bool MakeTarget(int width, int height, bool filtered);
   void Release();
   void SetAspect(Program& program) const;
@@ -37,6 +38,8 @@ class PostPass {
   Program program_;
   Program vignette_;
   GLuint framebuffer_ = 0, color_ = 0, depth_ = 0, vao_ = 0;
+  GLuint ringVao_ = 0, ringVertices_ = 0, ringIndices_ = 0;
+  GLsizei ringIndexCount_ = 0;
   int targetWidth_ = 0, targetHeight_ = 0;
   bool filtered_ = false;
   bool direct_ = false;

@@ -4,10 +4,10 @@ namespace engine::gl::shaders {
 
 // Instanced: the model matrix, colour and (unused, outline pixels) per instance. Everything that is
 // smooth over a triangle is worked out here, once per vertex, so the fragment shader stays short on a
-// software rasteriser: the hemisphere ambient and the directional lights (exact on flat faces, where
-// the normal does not change), the key light's half vector, and the fog factor. Built LIT for the
-// lit variants; without it, the unlit one, whose outline pass pushes each vertex out along its
-// screen-space normal by the outline's width in pixels.
+// software rasteriser, which also pays for every value passed on: the hemisphere ambient and the
+// directional lights (exact on flat faces, where the normal does not change), the key light's half
+// vector, and the fog factor. Built LIT for the lit variants; without it, the unlit one, whose outline
+// pass pushes each vertex out along its screen-space normal by the outline's width in pixels.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -18,7 +18,6 @@ layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aParams;
 uniform mat4 uViewProj;
-out vec4 vColor;
 #ifdef LIT
 uniform vec3 uEye;
 uniform vec3 uSky;
@@ -28,11 +27,13 @@ uniform vec4 uVertexLightVector[MAX_VERTEX_LIGHTS];  // direction travelled (w 0
 uniform vec4 uVertexLightColor[MAX_VERTEX_LIGHTS];   // colour, range
 uniform vec3 uKeyDirection;                          // towards the key light
 uniform float uFogDensity;
-out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vHalf;      // the key light's half vector, and 1 where the face is lit by it
-out vec3 vDiffuse;   // the colour under the ambient and the per-vertex lights
-out float vFog;
+out vec4 vHalf;     // the key light's half vector; the fog factor
+out vec4 vDiffuse;  // the colour under the ambient and the per-vertex lights; its alpha
+#if POINT_LIGHTS > 0
+out vec3 vWorld;
+out vec3 vAlbedo;
+#endif
 
 vec3 VertexLight(vec3 n, vec3 world) {
   vec3 light = mix(uGround, uSky, n.y * 0.5 + 0.5);
@@ -54,23 +55,27 @@ vec3 VertexLight(vec3 n, vec3 world) {
 #else
 uniform vec2 uViewport;
 uniform float uOutlinePass;
+out vec4 vColor;
 #endif
 
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
   vec4 clip = uViewProj * world;
-  vColor = aColor;
 #ifdef LIT
   vec3 n = normalize(transpose(inverse(mat3(model))) * aNormal);
   vec3 toEye = uEye - world.xyz;
   float eyeDistance = length(toEye);
-  vWorld = world.xyz;
   vNormal = n;
-  vHalf = vec4(normalize(uKeyDirection + toEye / max(eyeDistance, 1e-4)), step(0.0, dot(n, uKeyDirection)));
-  vDiffuse = aColor.rgb * VertexLight(n, world.xyz);
-  vFog = clamp(1.0 - exp(-uFogDensity * eyeDistance), 0.0, 0.6);
+  vHalf.xyz = normalize(uKeyDirection + toEye / max(eyeDistance, 1e-4));
+  vHalf.w = clamp(1.0 - exp(-uFogDensity * eyeDistance), 0.0, 0.6);
+  vDiffuse = vec4(aColor.rgb * VertexLight(n, world.xyz), aColor.a);
+#if POINT_LIGHTS > 0
+  vWorld = world.xyz;
+  vAlbedo = aColor.rgb;
+#endif
 #else
+  vColor = aColor;
   if (uOutlinePass > 0.5) {
     vec3 n = normalize(transpose(inverse(mat3(model))) * aNormal);
     vec2 screenNormal = (uViewProj * vec4(n, 0.0)).xy;
@@ -83,26 +88,26 @@ void main() {
 )";
 
 // The lit variants, one per count of point lights lit per pixel (POINT_LIGHTS, a constant, so the
-// loop unrolls). The key light's specular is Blinn-Phong with the power of 32 taken by squaring.
+// loop unrolls). The key light's specular is Blinn-Phong with the power of 32 taken by squaring; at
+// that power a face turned from the light shows none, so nothing gates it.
 const char* const kMeshFragment = R"(
-in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vHalf;
-in vec3 vDiffuse;
-in float vFog;
-in vec4 vColor;
-uniform vec3 uKeySpecular;
-uniform vec3 uFogColor;
+in vec4 vDiffuse;
 #if POINT_LIGHTS > 0
+in vec3 vWorld;
+in vec3 vAlbedo;
 uniform vec4 uPointLight[POINT_LIGHTS];  // position, 1 / range
 uniform vec3 uPointColor[POINT_LIGHTS];
 #endif
+uniform vec3 uKeySpecular;
+uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
   vec3 n = normalize(vNormal);
   float s = max(dot(n, normalize(vHalf.xyz)), 0.0);
   s *= s; s *= s; s *= s; s *= s; s *= s;
-  vec3 color = vDiffuse + uKeySpecular * (s * vHalf.w);
+  vec3 color = vDiffuse.rgb + uKeySpecular * s;
 #if POINT_LIGHTS > 0
   vec3 point = vec3(0.0);
   for (int i = 0; i < POINT_LIGHTS; ++i) {
@@ -111,9 +116,9 @@ void main() {
     float k = clamp(1.0 - uPointLight[i].w / inv, 0.0, 1.0);
     point += uPointColor[i] * (max(dot(n, d) * inv, 0.0) * k * k);
   }
-  color += vColor.rgb * point;
+  color += vAlbedo * point;
 #endif
-  fragColor = vec4(mix(color, uFogColor, vFog), vColor.a);
+  fragColor = vec4(mix(color, uFogColor, vHalf.w), vDiffuse.a);
 }
 )";
 
@@ -253,16 +258,25 @@ void main() {
 }
 )";
 
-// The same vignette alone, blended over a scene drawn straight into the window: the alpha is how
-// much of the colour to take away.
-const char* const kVignetteFragment = R"(
-in vec2 vUv;
+// The same vignette alone, blended over a scene drawn straight into the window: a ring of triangles
+// round the middle, shaded per vertex, so nothing is drawn inside its inner edge and the fragment
+// shader only passes the shade on. A vertex is (direction, where across the ring: 0 to 1 the fade,
+// above 1 the outer edge, just past the window's corners); the alpha is how much colour to take away.
+const char* const kVignetteVertex = R"(
+layout(location = 0) in vec3 aRing;
 uniform vec2 uAspect;
-out vec4 fragColor;
+out float vShade;
 void main() {
-  float edge = smoothstep(0.6, 1.4, length((vUv - 0.5) * 2.0 * uAspect));
-  fragColor = vec4(0.0, 0.0, 0.0, 0.18 * edge);
+  float r = aRing.z <= 1.0 ? mix(0.6, 1.4, aRing.z) : 1.05 * length(uAspect);
+  vShade = 0.18 * smoothstep(0.6, 1.4, r);
+  gl_Position = vec4(aRing.xy * r / uAspect, 0.0, 1.0);
 }
+)";
+
+const char* const kVignetteFragment = R"(
+in float vShade;
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0, 0.0, 0.0, vShade); }
 )";
 
 }  // namespace engine::gl::shaders

@@ -12,6 +12,7 @@ extern const char* const kQuadVertex;
 extern const char* const kQuadFragment;
 extern const char* const kPostVertex;
 extern const char* const kPostFragment;
+extern const char* const kVignetteVertex;
 extern const char* const kVignetteFragment;
 
 }  // namespace engine::gl::shaders
