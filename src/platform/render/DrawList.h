@@ -68,6 +68,14 @@ enum class SpriteShape : int {
   Dotted,  // round dots along u, `parameter` of them over 0..1 (a dotted line's tiled texture)
 };
 
+// The shapes by what they cost a pixel, the families the quad shader has variants for: a batch is
+// drawn by the variant holding only the families it uses (a software rasteriser works through every
+// branch a shader has). Soft: plain and soft-edged (solid, blob, soft); crisp: edges antialiased over
+// a pixel (disc, ring, rounded rectangle, dots); glyphs from the font atlas; the drawn icons.
+enum ShapeFamily : unsigned { kSoftShapes = 1, kCrispShapes = 2, kGlyphShapes = 4, kIconShapes = 8 };
+inline constexpr unsigned kAllShapeFamilies = 15;
+unsigned FamilyOf(SpriteShape shape);
+
 // One corner of a quad. uv runs 0..1 over the shape (or over the font atlas for glyphs); `shape` is
 // (kind, parameter, width, height) with width and height in the quad's own units, so corner radii and
 // ring thickness keep their size on stretched quads.
@@ -87,11 +95,13 @@ struct QuadBatch {
   };
   std::vector<QuadVertex> vertices;  // four per quad: bottom left, bottom right, top right, top left
   std::vector<Run> runs;
+  unsigned families = 0;  // the ShapeFamily bits of the quads' shapes
 
   size_t QuadCount() const { return vertices.size() / 4; }
   void Clear() {
     vertices.clear();
     runs.clear();
+    families = 0;
   }
   // Adds a quad from its four corners (in the order above), uv over [uv0, uv1].
   void Add(const Vector3 corners[4], Vector2 uv0, Vector2 uv1, const Color& color, const Vector4& shape,

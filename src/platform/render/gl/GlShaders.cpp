@@ -147,7 +147,7 @@ void main() {
 )";
 
 // Coverage of the procedural shapes, antialiased over one pixel with screen-space derivatives. The
-// kinds are SpriteShape's values.
+// kinds are SpriteShape's values; a variant holds the families in SHAPE_FAMILIES (ShapeFamily's bits).
 const char* const kQuadFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -184,45 +184,54 @@ void main() {
   vec2 p = vUv - 0.5;                       // -0.5..0.5 over the quad
   float r = length(p) * 2.0;                // 0 at the centre, 1 at the inscribed circle
   float a = 1.0;
-  if (kind == 1) {
-    a = cover(r - 1.0);
-  } else if (kind == 2) {
-    float t = vShape.y > 0.0 ? vShape.y : 0.15;
-    a = cover(abs(r - (1.0 - t * 0.5)) - t * 0.5);
-  } else if (kind == 3) {
-    a = cover(roundedBox(p * size, size * 0.5, min(vShape.y, 0.5 * min(size.x, size.y))));
-  } else if (kind == 4) {
-    a = texture(uAtlas, vUv).r;
-  } else if (kind == 5) {
-    a = exp(-r * r * 2.5) * (1.0 - smoothstep(0.85, 1.0, r));
-  } else if (kind == 6) {
+#if (SHAPE_FAMILIES & 1) != 0
+  if (kind == 5) a = exp(-r * r * 2.5) * (1.0 - smoothstep(0.85, 1.0, r));
+  if (kind == 6) {
     a = 1.0 - smoothstep(0.0, 1.0, r);
     a *= a;
-  } else if (kind == 7) {
+  }
+#endif
+#if (SHAPE_FAMILIES & 2) != 0
+  if (kind == 1) a = cover(r - 1.0);
+  if (kind == 2) {
+    float t = vShape.y > 0.0 ? vShape.y : 0.15;
+    a = cover(abs(r - (1.0 - t * 0.5)) - t * 0.5);
+  }
+  if (kind == 3) a = cover(roundedBox(p * size, size * 0.5, min(vShape.y, 0.5 * min(size.x, size.y))));
+  if (kind == 12) {
+    float cell = fract(vUv.x * vShape.y);
+    a = cover(length(vec2(cell - 0.5, vUv.y - 0.5)) - 0.35);
+  }
+#endif
+#if (SHAPE_FAMILIES & 4) != 0
+  if (kind == 4) a = texture(uAtlas, vUv).r;
+#endif
+#if (SHAPE_FAMILIES & 8) != 0
+  if (kind == 7) {
     vec2 q = vUv;
     const float slope = 0.53 / 0.42;  // the head's sides, from the apex (0.5, 0.98) to the base at y 0.45
     float head = max(0.45 - q.y, ((q.y - 0.98) + abs(q.x - 0.5) * slope) / sqrt(1.0 + slope * slope));
     float stem = segmentBox(q, vec2(0.36, 0.02), vec2(0.64, 0.46));
     a = cover(min(head, stem));
-  } else if (kind == 8) {
+  }
+  if (kind == 8) {
     vec2 q = vec2(abs(p.x) * 2.3, (p.y + 0.06) * 2.3);
     float f = pow(q.x * q.x + q.y * q.y - 0.55, 3.0) - q.x * q.x * q.y * q.y * q.y;
     a = cover(f);
-  } else if (kind == 9) {
-    a = cover(star(p, 0.48, 0.45));
-  } else if (kind == 10) {
+  }
+  if (kind == 9) a = cover(star(p, 0.48, 0.45));
+  if (kind == 10) {
     float body = roundedBox(p * size, size * vec2(0.36, 0.48), 0.3 * min(size.x, size.y));
     float hole = circle(p * size, vec2(0.0, 0.34 * size.y), 0.07 * min(size.x, size.y));
     a = cover(max(body, -hole));
-  } else if (kind == 11) {
+  }
+  if (kind == 11) {
     float body = circle(p, vec2(0.0, -0.08), 0.38);
     float cap = segmentBox(p, vec2(-0.08, 0.24), vec2(0.08, 0.36));
     float fuse = segmentBox(p, vec2(0.03, 0.34), vec2(0.07, 0.47));
     a = cover(min(min(body, cap), fuse));
-  } else if (kind == 12) {
-    float cell = fract(vUv.x * vShape.y);
-    a = cover(length(vec2(cell - 0.5, vUv.y - 0.5)) - 0.35);
   }
+#endif
   a *= vColor.a;
   if (a <= 0.002) discard;
   fragColor = vec4(vColor.rgb, a);
