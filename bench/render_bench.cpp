@@ -1,8 +1,9 @@
 // Window mode's frame cost at 540 x 960 under whatever GL the machine has (Mesa's llvmpipe software
-// rasteriser in CI): the busiest shipped level under the autopilot, rendered off screen. Reports frames
-// per second of wall time, CPU time per frame (every thread of the process: llvmpipe rasterises on
-// worker threads), and the renderer's share of the frame (reading the scene and drawing it, up to the
-// rasteriser finishing).
+// rasteriser in CI): the busiest shipped level under the autopilot, rendered off screen, lit as the
+// game draws it, in flat colours (the floor of filling the screen, which lighting is measured
+// against) and at three-quarter render scale. Reports frames per second of wall time, CPU time per
+// frame (every thread of the process: llvmpipe rasterises on worker threads), and the renderer's share
+// of the frame (reading the scene and drawing it, up to the rasteriser finishing).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,6 +22,7 @@ namespace {
 
 struct Look {
   bool flat = false;  // meshes unlit in their plain colours: the fill floor lighting is measured against
+  float scale = 1.f;  // the renderer's render scale
 };
 
 void RunLevel(benchmark::State& state, const std::string& scene, Look look) {
@@ -36,6 +38,7 @@ void RunLevel(benchmark::State& state, const std::string& scene, Look look) {
     return;
   }
   renderer.SetFlatShading(look.flat);
+  renderer.SetRenderScale(look.scale);
   engine::Font font;
   if (font.Load(app::DefaultFontFile())) renderer.SetFont(&font);
 
@@ -86,7 +89,13 @@ void RunLevel(benchmark::State& state, const std::string& scene, Look look) {
 // The last level has the most enemies and buildings.
 void BM_BusiestLevelFrame(benchmark::State& state) { RunLevel(state, "SC Level 6", {}); }
 void BM_BusiestLevelFrameFlat(benchmark::State& state) { RunLevel(state, "SC Level 6", {true}); }
+void BM_BusiestLevelFrameThreeQuarterScale(benchmark::State& state) { RunLevel(state, "SC Level 6", {false, 0.75f}); }
 BENCHMARK(BM_BusiestLevelFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(300);
 BENCHMARK(BM_BusiestLevelFrameFlat)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(300);
+BENCHMARK(BM_BusiestLevelFrameThreeQuarterScale)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(300);
 
 }  // namespace
