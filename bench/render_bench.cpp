@@ -1,7 +1,7 @@
 // Window mode's frame cost at 540 x 960 under whatever GL the machine has (Mesa's llvmpipe software
 // rasteriser in CI): the busiest shipped level under the autopilot, rendered off screen, lit as the
 // game draws it, in flat colours (the floor of filling the screen, which lighting is measured
-// against) and at three-quarter render scale. Reports frames per second of wall time, CPU time per
+// against) and at lower render scales. Reports frames per second of wall time, CPU time per
 // frame (every thread of the process: llvmpipe rasterises on worker threads), and the renderer's share
 // of the frame (reading the scene and drawing it, up to the rasteriser finishing).
 #include <benchmark/benchmark.h>
@@ -89,10 +89,15 @@ void RunLevel(benchmark::State& state, const std::string& scene, Look look) {
 // The last level has the most enemies and buildings.
 void BM_BusiestLevelFrame(benchmark::State& state) { RunLevel(state, "SC Level 6", {}); }
 void BM_BusiestLevelFrameFlat(benchmark::State& state) { RunLevel(state, "SC Level 6", {true}); }
-void BM_BusiestLevelFrameThreeQuarterScale(benchmark::State& state) { RunLevel(state, "SC Level 6", {false, 0.75f}); }
+// The argument is the render scale in percent.
+void BM_BusiestLevelFrameScaled(benchmark::State& state) {
+  RunLevel(state, "SC Level 6", {false, static_cast<float>(state.range(0)) / 100.f});
+}
 BENCHMARK(BM_BusiestLevelFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(300);
 BENCHMARK(BM_BusiestLevelFrameFlat)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(300);
-BENCHMARK(BM_BusiestLevelFrameThreeQuarterScale)
+BENCHMARK(BM_BusiestLevelFrameScaled)
+    ->Arg(75)
+    ->Arg(50)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
