@@ -90,16 +90,15 @@ void MeshPass::DrawInstances(const MeshKey& key, const std::vector<Instance>& in
   api_.BindVertexArray(0);
 }
 
-Program& MeshPass::UseUnlit(const SceneDrawList& scene, Vector2 viewport, bool outline) {
+void MeshPass::UseUnlit(const SceneDrawList& scene, Vector2 viewport, bool outline) {
   unlit_.Use();
   const Matrix4x4 viewProj = scene.projection * scene.view;
   api_.UniformMatrix4fv(unlit_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
   api_.Uniform2f(unlit_.Uniform("uViewport"), viewport.x, viewport.y);
   api_.Uniform1f(unlit_.Uniform("uOutlinePass"), outline ? 1.f : 0.f);
-  return unlit_;
 }
 
-Program& MeshPass::UseLit(const SceneDrawList& scene) {
+void MeshPass::UseLit(const SceneDrawList& scene) {
   const LightSet lights = LightSet::Split(scene.lights);
   Program& program = lit_[lights.pixelLightCount];
   program.Use();
@@ -136,7 +135,6 @@ Program& MeshPass::UseLit(const SceneDrawList& scene) {
   api_.Uniform3f(program.Uniform("uGround"), 0.22f, 0.2f, 0.18f);
   api_.Uniform1f(program.Uniform("uFogDensity"), kFogDensity);
   api_.Uniform3f(program.Uniform("uFogColor"), scene.clearColor.r, scene.clearColor.g, scene.clearColor.b);
-  return program;
 }
 
 // The groups in key order, which puts the lit ones first: one change of program at most.

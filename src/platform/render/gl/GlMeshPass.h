@@ -55,9 +55,9 @@ class MeshPass {
   void DrawGroups(const SceneDrawList& scene, Vector2 viewport, bool outline);
   void DrawInOrder(const SceneDrawList& scene, const std::vector<MeshDraw>& draws, Vector2 viewport);
   bool Unlit(const MeshDraw& draw) const { return flat_ || draw.unlit > 0.5f; }
-  // Makes the variant current with this frame's uniforms; returns it.
-  Program& UseUnlit(const SceneDrawList& scene, Vector2 viewport, bool outline);
-  Program& UseLit(const SceneDrawList& scene);
+  // Make a variant current with this frame's uniforms (the lit one for the frame's point lights).
+  void UseUnlit(const SceneDrawList& scene, Vector2 viewport, bool outline);
+  void UseLit(const SceneDrawList& scene);
 
   const Api& api_;
   Program unlit_;
