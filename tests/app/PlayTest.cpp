@@ -129,6 +129,18 @@ TEST_F(PlayTest, FailuresAreReportedAndNothingIsWritten) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("x.png")));
   EXPECT_EQ(Play("Menu", 1, "missing-folder/shot.png"), 1);
   EXPECT_NE(err.str().find("cannot write the screenshot"), std::string::npos) << err.str();
+  // A device that takes the file and then fails the write (a full disk) is a failure too.
+  if (std::filesystem::exists("/dev/full")) {
+    options.content = kFixtures;
+    options.scene = "Menu";
+    options.screenshot = "/dev/full";
+    out.str("");
+    err.str("");
+    const render_test::DriverLeaksIgnored fullDriver;
+    EXPECT_EQ(RunPlay(options, out, err), 1);
+    EXPECT_NE(err.str().find("cannot write the screenshot to \"/dev/full\""), std::string::npos) << err.str();
+    EXPECT_EQ(out.str().find("screenshot:"), std::string::npos) << out.str();
+  }
 
   test_support::TempDir broken;
   broken.Write("build.json", R"({"scenes": ["A"]})");
