@@ -14,6 +14,7 @@ target_link_options(grenadier_web PRIVATE
   -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864 -sEXIT_RUNTIME=0 -lidbfs.js -lopenal
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${GRENADIER_WEB_DEPS}/share/fonts/DejaVuSans.ttf@/fonts/DejaVuSans.ttf")
 set_property(TARGET grenadier_web APPEND PROPERTY LINK_DEPENDS ${WEB_PAGE}/glue.js)

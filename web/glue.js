@@ -7,6 +7,7 @@
   Module.grenadierOptions = {
     autopilot: params.get('autopilot') === '1' ? 1 : 0,
     seed: Number(params.get('seed') || 1),
+    scene: params.get('scene') || '',
   };
   Module.canvas = document.getElementById('canvas');
   Module.canvas.addEventListener('contextmenu', (e) => e.preventDefault());
@@ -30,17 +31,22 @@
   }]);
   let copying = false;
   let again = false;
-  Module.grenadierSyncs = 0;
+  let requested = 0;  // copies asked for
+  let saved = 0;      // of those, the ones on IndexedDB
   Module.grenadierSync = function () {
+    requested += 1;
     if (copying) { again = true; return; }
     copying = true;
+    const upTo = requested;
     FS.syncfs(false, (error) => {
       copying = false;
       if (error) console.error('error: the progress could not be saved to IndexedDB: ' + error);
-      else Module.grenadierSyncs += 1;
+      else saved = upTo;
       if (again) { again = false; Module.grenadierSync(); }
     });
   };
+  // Whether every write so far is on IndexedDB.
+  Module.grenadierSaved = () => !copying && saved === requested;
   Module.grenadierStopped = function (code) {
     Module.grenadierExit = code;
     Module.grenadierSync();

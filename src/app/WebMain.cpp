@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -35,9 +36,18 @@ EM_JS(int, WebOption, (const char* name, int fallback), {
   const value = options[UTF8ToString(name)];
   return value === undefined ? fallback : (value | 0);
 });
+// The scene asked for in the page's address, or empty (the build's first); malloc'ed, freed by the caller.
+EM_JS(char*, WebSceneOption, (), {
+  const scene = (Module.grenadierOptions || {}).scene || '';
+  const size = lengthBytesUTF8(scene) + 1;
+  const text = _malloc(size);
+  stringToUTF8(scene, text, size);
+  return text;
+});
 EM_JS(void, WebSyncStore, (), { Module.grenadierSync(); });
-EM_JS(void, WebPublishState, (long long frame, const char* scene, int level, int coin), {
-  Module.grenadierState = {frame: Number(frame), scene: UTF8ToString(scene), level: level, coin: coin};
+EM_JS(void, WebPublishState, (double frame, const char* scene, int level, int coin), {
+  if (Module.grenadierFirstFrameMs === undefined) Module.grenadierFirstFrameMs = performance.now();
+  Module.grenadierState = {frame: frame, scene: UTF8ToString(scene), level: level, coin: coin};
 });
 EM_JS(void, WebStopped, (int code), { Module.grenadierStopped(code); });
 // clang-format on
@@ -65,7 +75,7 @@ void FitCanvas(SDL_Window* window) {
 
 void PublishState(engine::Runtime& runtime) {
   const auto& scene = runtime.scenes().GetActiveScene();
-  WebPublishState(game->frame, scene.Name().c_str(), runtime.prefs().GetInt("Level", 0),
+  WebPublishState(static_cast<double>(game->frame), scene.Name().c_str(), runtime.prefs().GetInt("Level", 0),
                   runtime.prefs().GetInt("Coin", 0));
 }
 
@@ -91,6 +101,9 @@ int main() {
   options.autopilot = WebOption("autopilot", 0) != 0;
   options.autopilotAfterMenu = true;
   options.seed = static_cast<std::uint32_t>(WebOption("seed", 1));
+  char* scene = WebSceneOption();
+  options.scene = scene;
+  std::free(scene);
   double cssWidth = 540, cssHeight = 960;
   emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
   options.width = std::clamp(static_cast<int>(cssWidth), 16, 8192);
