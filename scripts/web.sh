@@ -12,6 +12,7 @@
 #   GRENADIER_WEB_CACHE  where the libraries are built (default: the user's cache directory)
 #   GRENADIER_WEB_BUILD  the build directory (default: build-web)
 #   GRENADIER_JOBS       parallel jobs (default: the number of cores, at most 6)
+#   GRENADIER_NATIVE     with --test: the native program, whose `sim` the browser build's must equal
 set -eu
 cd "$(dirname "$0")/.."
 ROOT="$(pwd)"
@@ -188,7 +189,8 @@ build_game() {
   [ -f "$BUILD_DIR/CMakeCache.txt" ] ||
     emcmake cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DGRENADIER_WEB_DEPS="$PREFIX" \
       -DGRENADIER_BENCH=OFF -DGRENADIER_WERROR="${GRENADIER_WERROR:-OFF}" >/dev/null
-  cmake --build "$BUILD_DIR" -j "$JOBS" --target grenadier_web
+  # The page's program, and the command line under node (for the comparison with the native one).
+  cmake --build "$BUILD_DIR" -j "$JOBS" --target grenadier_web grenadier
 }
 
 install_puppeteer() {
@@ -206,5 +208,8 @@ case "$MODE" in
   serve) exec node web/serve.mjs --root "$SITE" --host "$HOST" --port "$PORT" ;;
   test)
     install_puppeteer
-    node web/test/e2e.mjs --root "$SITE" --out "$ROOT/$BUILD_DIR/e2e" ;;
+    node web/test/e2e.mjs --root "$SITE" --out "$ROOT/$BUILD_DIR/e2e"
+    if [ -n "${GRENADIER_NATIVE:-}" ]; then
+      node web/test/same-sim.mjs --native "$GRENADIER_NATIVE" --wasm "$BUILD_DIR/src/app/grenadier.js" --content content
+    fi ;;
 esac
