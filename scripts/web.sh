@@ -159,6 +159,7 @@ copy_headers() {
 
 # Debian ships stb's implementations as a shared library; the browser's come from the same headers.
 build_stb() {
+  mkdir -p "$PREFIX/lib"
   printf '#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n#define STB_TRUETYPE_IMPLEMENTATION\n#include <stb_truetype.h>\n#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.h>\n' >"$WORK/stb.c"
   emcc -O2 -ffp-contract=off -isystem "$PREFIX/include/stb" -c "$WORK/stb.c" -o "$WORK/stb.o"
   emar rcs "$PREFIX/lib/libstb.a" "$WORK/stb.o"

@@ -45,9 +45,9 @@ EM_JS(char*, WebSceneOption, (), {
   return text;
 });
 EM_JS(void, WebSyncStore, (), { Module.grenadierSync(); });
-EM_JS(void, WebPublishState, (double frame, const char* scene, int level, int coin), {
+EM_JS(void, WebPublishState, (double frame, const char* scene, int level, int coin, double frameMs), {
   if (Module.grenadierFirstFrameMs === undefined) Module.grenadierFirstFrameMs = performance.now();
-  Module.grenadierState = {frame: frame, scene: UTF8ToString(scene), level: level, coin: coin};
+  Module.grenadierState = {frame: frame, scene: UTF8ToString(scene), level: level, coin: coin, frameMs: frameMs};
 });
 EM_JS(void, WebStopped, (int code), { Module.grenadierStopped(code); });
 // clang-format on
@@ -56,6 +56,7 @@ struct WebGame {
   std::unique_ptr<app::PlaySession> session;
   app::StoreSync store{kDataDir};
   long long frame = 0;
+  double busyMs = 0;  // the game's own time in the frames since the last publication
 };
 
 WebGame* game = nullptr;  // the page's one game; it lives as long as the tab
@@ -76,12 +77,15 @@ void FitCanvas(SDL_Window* window) {
 void PublishState(engine::Runtime& runtime) {
   const auto& scene = runtime.scenes().GetActiveScene();
   WebPublishState(static_cast<double>(game->frame), scene.Name().c_str(), runtime.prefs().GetInt("Level", 0),
-                  runtime.prefs().GetInt("Coin", 0));
+                  runtime.prefs().GetInt("Coin", 0), game->busyMs / kStateEvery);
+  game->busyMs = 0;
 }
 
 void WebFrame() {
+  const double start = emscripten_get_now();
   FitCanvas(game->session->window().Handle());
   const bool more = game->session->Frame();
+  game->busyMs += emscripten_get_now() - start;
   ++game->frame;
   if (game->store.Changed()) WebSyncStore();
   if (game->frame % kStateEvery == 1 || !more) PublishState(game->session->runtime());

@@ -144,6 +144,7 @@ async function benchLevelSix(browser, base, budgets) {
   await new Promise((r) => setTimeout(r, kBenchSeconds * 1000));
   const t1 = await page.evaluate(() => [performance.now(), Module.grenadierState.frame]);
   budgets.level6Fps = Math.round(((t1[1] - t0[1]) / (t1[0] - t0[0])) * 1000 * 10) / 10;
+  budgets.level6FrameMs = Math.round((await state(page)).frameMs * 10) / 10;
   check(errors.length === 0, `Level 6 runs without console errors${errors.length ? `: ${errors.join(' | ')}` : ''}`);
   await page.close();
 }
@@ -172,7 +173,8 @@ try {
   await browser.close();
   server.close();
 }
-console.log(`budgets: first frame ${budgets.firstFrameMs} ms, Level 6 at ${budgets.level6Fps} fps, ` +
+console.log(`budgets: first frame ${budgets.firstFrameMs} ms, Level 6 at ${budgets.level6Fps} fps ` +
+  `(the game's own ${budgets.level6FrameMs} ms a frame), ` +
   `${budgets.gzippedBytes} bytes gzipped`);
 console.log(`${passed} passed, ${failures.length} failed`);
 process.exit(failures.length === 0 ? 0 : 1);
