@@ -43,8 +43,9 @@ set_property(TARGET OpenAL::OpenAL PROPERTY INTERFACE_LINK_LIBRARIES -lopenal)
 set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
 set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 
-# The same arithmetic as the native build (see the root CMakeLists.txt); exceptions are used for errors.
-add_compile_options(-fexceptions)
+# Errors are exceptions. g++ in ISO mode contracts no a*b+c into one rounding and clang would: off,
+# so that both builds round the same way.
+add_compile_options(-fexceptions -ffp-contract=off)
 add_link_options(-fexceptions)
 # Clang reads g++'s spelling of a few warnings (-Wshadow=local) as unknown; libc++ 13 has only the
 # experimental coroutines, which clang 14 calls deprecated.

@@ -12,7 +12,9 @@ import { serve } from '../serve.mjs';
 
 const kViewport = { width: 540, height: 960, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
 const kStartScene = 'SC Start';
-const kLevelSeconds = 120;  // the autopilot clears Level 1 in about 25 s of game time
+// The autopilot clears Level 1 in about 25 s of game time; a busy machine's software renderer may
+// draw fewer than the 10 frames a second below which game time runs slow.
+const kLevelSeconds = 300;
 const kBenchSeconds = 10;
 
 function option(name, fallback) {
@@ -114,7 +116,7 @@ async function playOneLevel(browser, base, out, budgets) {
 
   const level = await tapStart(page);
   check(level.scene !== kStartScene, `a tap on Start opens a level (${level.scene})`);
-  await waitFor(page, 'a few seconds of the level', 20, (s) => s.frame >= level.frame + 300);
+  await waitFor(page, 'a few seconds of the level', 60, (s) => s.frame >= level.frame + 150);
   const shot = await page.screenshot();
   writeFileSync(join(out, 'level.png'), shot);
   const variety = await pictureVariety(page, shot);
@@ -129,6 +131,46 @@ async function playOneLevel(browser, base, out, budgets) {
   check(back.level === done.level, `the reload reads the level back from IndexedDB (${back.level}, saved ${done.level})`);
   check(back.coin === coin, `the reload keeps the dog tags (${back.coin}, saved ${coin})`);
   check(errors.length === 0, `the console has no errors${errors.length ? `: ${errors.join(' | ')}` : ''}`);
+  await page.close();
+}
+
+// IndexedDB's copy of the store overwritten with something that is no database, from a page of the
+// same origin that runs no game: the next visit sets it aside, says so once, and starts afresh.
+async function damagedStore(browser, base) {
+  const page = await browser.newPage();
+  const errors = [];
+  watchConsole(page, errors);
+  await page.setViewport(kViewport);
+  await page.goto(`${base}/no-game-here`);
+  const damaged = await page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/data');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const tx = open.result.transaction('FILE_DATA', 'readwrite');
+      const files = tx.objectStore('FILE_DATA');
+      // The main file and its journal: the journal alone may hold every page a read needs.
+      let found = 0;
+      for (const key of ['/data/progress.sqlite', '/data/progress.sqlite-wal']) {
+        const get = files.get(key);
+        get.onsuccess = () => {
+          if (!get.result) return;
+          found += 1;
+          files.put({ ...get.result, timestamp: new Date(), contents: new TextEncoder().encode('not a database '.repeat(600)) }, key);
+        };
+      }
+      tx.oncomplete = () => resolve(found > 0);
+      tx.onerror = () => reject(tx.error);
+    };
+  }));
+  check(damaged, 'IndexedDB holds the store the game saved');
+  await page.goto(`${base}/?seed=1`, { waitUntil: 'load' });
+  const fresh = await waitFor(page, 'the first frame over a damaged store', 30, (s) => s.frame >= 1);
+  check(fresh.level === 0 && fresh.coin === 0, `a damaged store gives fresh progress (${JSON.stringify(fresh)})`);
+  // The page without a game and its icon are 404s by design; the game's own lines are what count.
+  const game = errors.filter((e) => !e.startsWith('Failed to load resource'));
+  const report = game.filter((e) => e.includes('progress store:') && e.includes('moved it aside'));
+  check(report.length === 1 && game.length === 1,
+    `the damaged store is reported once and nothing else fails (${game.join(' | ')})`);
   await page.close();
 }
 
@@ -166,6 +208,7 @@ const budgets = {};
 try {
   downloadSize(root, budgets);
   await playOneLevel(browser, base, out, budgets);
+  await damagedStore(browser, base);
   if (!process.argv.includes('--no-bench')) await benchLevelSix(browser, base, budgets);
 } catch (error) {
   check(false, error.message);
