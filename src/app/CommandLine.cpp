@@ -58,9 +58,11 @@ int RunCommandLine(int argc, char** argv) {
 
   PlayOptions play;
   auto* playCommand = cli.add_subcommand("play", "open the game in a window");
-  playCommand->add_option("--scene", play.scene, "open this scene of the build instead of the first");
+  playCommand->add_option("--scene", play.scene, "open this scene of the build instead of the first")
+      ->check([](const std::string& v) { return v.empty() ? std::string("expected a scene's name") : std::string(); });
   playCommand->add_flag("--autopilot", play.autopilot, "let the autopilot play");
-  playCommand->add_option("--frames", play.frames, "stop after this many frames (default: when the window closes)");
+  playCommand->add_option("--frames", play.frames, "stop after this many frames (default: when the window closes)")
+      ->check(CLI::PositiveNumber);
   playCommand->add_option("--screenshot", play.screenshot, "render off screen and save the last frame as PNG");
   playCommand->add_option("--width", play.width, "window width in pixels")->capture_default_str();
   playCommand->add_option("--height", play.height, "window height in pixels")->capture_default_str();
