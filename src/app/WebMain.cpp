@@ -38,7 +38,7 @@ EM_JS(int, WebOption, (const char* name, int fallback), {
 });
 // The scene asked for in the page's address, or empty (the build's first); malloc'ed, freed by the caller.
 EM_JS(char*, WebSceneOption, (), {
-  const scene = (Module.grenadierOptions || {}).scene || '';
+  const scene = (Module.grenadierOptions || {}).scene || "";
   const size = lengthBytesUTF8(scene) + 1;
   const text = _malloc(size);
   stringToUTF8(scene, text, size);
