@@ -1,7 +1,7 @@
 // The page's side of the game, run before the module starts (emcc --pre-js): options from the URL,
-// the data directory on IndexedDB, console output by severity, audio unlocked by the first touch,
-// sound paused while the page is hidden. The game calls Module.grenadierSync after each committed
-// write and publishes Module.grenadierState for the page (and its test) to read.
+// the data directory on IndexedDB, console output by severity, sound paused while the page is
+// hidden. The game calls Module.grenadierSync after each committed write and publishes
+// Module.grenadierState for the page (and its test) to read.
 (function () {
   const params = new URLSearchParams(window.location.search);
   Module.grenadierOptions = {
@@ -54,8 +54,9 @@
   };
   Module.onRuntimeInitialized = () => Module.setStatus('');
 
-  // Browsers start audio suspended until a gesture: every context the game makes is resumed by the
-  // first touch, click or key, and suspended while the page is hidden.
+  // Browsers start sound suspended until a gesture; emscripten's OpenAL resumes its context on the
+  // first touch, click or key by itself. While the page is hidden the game's contexts are suspended
+  // here, and those resumed when it is shown again.
   const contexts = [];
   const Native = window.AudioContext || window.webkitAudioContext;
   if (Native) {
@@ -63,20 +64,18 @@
       constructor(...args) { super(...args); contexts.push(this); }
     };
   }
-  let unlocked = false;
-  const unlock = () => {
-    unlocked = true;
-    for (const c of contexts) if (c.state === 'suspended') c.resume();
-  };
-  for (const type of ['touchstart', 'touchend', 'mousedown', 'keydown']) {
-    window.addEventListener(type, unlock, { capture: true, passive: true });
-  }
+  Module.grenadierAudioContexts = () => contexts.slice();
+  const suspendedWhileHidden = new Set();
   document.addEventListener('visibilitychange', () => {
     const hidden = document.visibilityState === 'hidden';
     if (hidden) Module.grenadierSync();
     for (const c of contexts) {
-      if (hidden && c.state === 'running') c.suspend();
-      else if (!hidden && unlocked && c.state === 'suspended') c.resume();
+      if (hidden && c.state === 'running') {
+        suspendedWhileHidden.add(c);
+        c.suspend();
+      } else if (!hidden && suspendedWhileHidden.delete(c)) {
+        c.resume();
+      }
     }
   });
   window.addEventListener('pagehide', () => Module.grenadierSync());

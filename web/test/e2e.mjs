@@ -113,14 +113,38 @@ async function playOneLevel(browser, base, out, budgets) {
     `a fresh profile opens the menu at level 0 with 0 dog tags (${JSON.stringify(menu)})`);
   await waitFor(page, 'the menu settled', 10, (s) => s.frame >= 60);
   writeFileSync(join(out, 'menu.png'), await page.screenshot());
+  // Headless Chromium lets sound start unasked; a phone's browser holds it until a gesture, which
+  // this stands for: every context suspended, as such a browser leaves them.
+  const silent = await page.evaluate(async () => {
+    await Promise.all(Module.grenadierAudioContexts().map((c) => c.suspend()));
+    return Module.grenadierAudioContexts().map((c) => c.state);
+  });
 
   const level = await tapStart(page);
   check(level.scene !== kStartScene, `a tap on Start opens a level (${level.scene})`);
+  const sounding = await page.evaluate(() => Module.grenadierAudioContexts().map((c) => c.state));
+  check(silent.length > 0 && silent.every((s) => s === 'suspended') && sounding.every((s) => s === 'running'),
+    `sound waits for the first touch (before: ${silent.join(',')}; after: ${sounding.join(',')})`);
   await waitFor(page, 'a few seconds of the level', 60, (s) => s.frame >= level.frame + 150);
   const shot = await page.screenshot();
   writeFileSync(join(out, 'level.png'), shot);
   const variety = await pictureVariety(page, shot);
   check(variety >= 24, `the screenshot shows the level drawn (${variety} distinct colours among its samples)`);
+
+  // Hidden, as when the phone shows another app: the sound stops until the page is shown again.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await new Promise((r) => setTimeout(r, 500));
+  const hiddenAudio = await page.evaluate(() => Module.grenadierAudioContexts().map((c) => c.state));
+  await setHidden(false);
+  await new Promise((r) => setTimeout(r, 500));
+  const shownAudio = await page.evaluate(() => Module.grenadierAudioContexts().map((c) => c.state));
+  check(hiddenAudio.every((s) => s === 'suspended') && shownAudio.every((s) => s === 'running'),
+    `sound stops while the page is hidden (hidden: ${hiddenAudio.join(',')}; shown: ${shownAudio.join(',')})`);
 
   const done = await waitFor(page, 'the autopilot finishing the level', kLevelSeconds, (s) => s.level >= 1);
   const coin = done.coin;
@@ -171,6 +195,8 @@ async function damagedStore(browser, base) {
   const report = game.filter((e) => e.includes('progress store:') && e.includes('moved it aside'));
   check(report.length === 1 && game.length === 1,
     `the damaged store is reported once and nothing else fails (${game.join(' | ')})`);
+  // The fresh store reaches IndexedDB before the next page opens.
+  await page.waitForFunction(() => Module.grenadierSaved(), { timeout: 10000 });
   await page.close();
 }
 
