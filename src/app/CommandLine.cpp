@@ -87,9 +87,11 @@ CLI::App* AddSim(CLI::App& cli, Arguments& a) {
 
 CLI::App* AddPlay(CLI::App& cli, Arguments& a) {
   CLI::App* play = cli.add_subcommand("play", "open the game in a window (the default)");
-  play->add_option("--scene", a.play.scene, "open this scene of the build instead of the first");
+  play->add_option("--scene", a.play.scene, "open this scene of the build instead of the first")
+      ->check([](const std::string& v) { return v.empty() ? std::string("expected a scene's name") : std::string(); });
   play->add_flag("--autopilot", a.play.autopilot, "let the autopilot play");
-  play->add_option("--frames", a.play.frames, "stop after this many frames (default: when the window closes)");
+  play->add_option("--frames", a.play.frames, "stop after this many frames (default: when the window closes)")
+      ->check([](const std::string& v) { return ParseCount(v) ? std::string() : std::string("expected a positive whole number"); });
   play->add_option("--screenshot", a.play.screenshot, "render off screen and save the last frame as PNG");
   play->add_option("--width", a.play.width, "window width in pixels")->capture_default_str();
   play->add_option("--height", a.play.height, "window height in pixels")->capture_default_str();

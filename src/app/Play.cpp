@@ -3,14 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
-#include <optional>
 
 #include <fmt/format.h>
 
 #include "app/Autopilot.h"
-#include "app/DataDirectory.h"
-#include "app/Diagnostics.h"
 #include "app/InstallLayout.h"
 #include "app/LanguageSetting.h"
 #include "app/Screenshot.h"
@@ -27,15 +23,12 @@ namespace app {
 
 namespace {
 
-// The longest step the real clock may take: after a stall (a dragged window, a breakpoint) the game
+// The longest step the real clock may take: after a stall (a dragged window, a hidden tab) the game
 // goes on in slow motion instead of jumping.
 constexpr float kMaxFrameSeconds = 0.1f;
 
-}  // namespace
-
-int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
-  Diagnostics report(err);
-  const bool offscreen = !options.screenshot.empty();
+// The options alone: 0, or the exit code after reporting what is wrong.
+int CheckOptions(const PlayOptions& options, Diagnostics& report) {
   if (options.width < 16 || options.height < 16 || options.width > 8192 || options.height > 8192) {
     report.Error(fmt::format("the window size {}x{} is not within 16..8192 pixels a side", options.width, options.height));
     return 2;
@@ -44,41 +37,22 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     report.Error("--frames must not be negative");
     return 2;
   }
-  const auto device = options.safeArea.empty() ? game::UISafeArea::SimDevice::None
-                                                : game::UISafeArea::SimDeviceFromName(options.safeArea);
-  if (!device) {
+  if (!options.safeArea.empty() && !game::UISafeArea::SimDeviceFromName(options.safeArea)) {
     report.Error(fmt::format("--safe-area: no phone layout \"{}\" (iPhoneX, iPhoneXsMax, Pixel3XL_LSL, Pixel3XL_LSR)",
                              options.safeArea));
     return 2;
   }
-  // The simulation is process-wide; it ends with the run.
-  struct SafeAreaSimulation {
-    explicit SafeAreaSimulation(game::UISafeArea::SimDevice d) {
-      game::UISafeArea::Sim = d;
-      game::UISafeArea::EnableAuthoring(d != game::UISafeArea::SimDevice::None);
-    }
-    ~SafeAreaSimulation() {
-      game::UISafeArea::Sim = game::UISafeArea::SimDevice::None;
-      game::UISafeArea::EnableAuthoring(false);
-    }
-  } simulation(*device);
+  return 0;
+}
 
-  DataDirectoryLock lock;
-  if (std::string message; !lock.Acquire(options.dataDir, message)) {
-    report.Error(message);
-    return 1;
-  } else if (!message.empty()) {
-    report.Warning(message);
-  }
-  engine::RuntimeOptions runtimeOptions;
-  runtimeOptions.contentDir = options.content;
-  runtimeOptions.dataDir = options.dataDir;
-  runtimeOptions.seed = options.seed;
-  runtimeOptions.culture = options.culture;
-  runtimeOptions.windowed = !offscreen;  // sound only when someone is there to hear it
-  engine::Runtime runtime(runtimeOptions);
-  report.Follow(runtime.log());
+// The simulated phone layout is process-wide; it lasts as long as the session.
+void SimulateSafeArea(game::UISafeArea::SimDevice device) {
+  game::UISafeArea::Sim = device;
+  game::UISafeArea::EnableAuthoring(device != game::UISafeArea::SimDevice::None);
+}
 
+// The content and the scene asked for: 0, or the exit code after reporting what is wrong.
+int CheckContent(engine::Runtime& runtime, const std::string& scene, Diagnostics& report) {
   const auto errors = runtime.content().CheckAll();
   if (!errors.empty()) {
     for (const auto& e : errors) report.Error(e.ToString());
@@ -89,91 +63,157 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     report.Error("the build lists no scenes");
     return 1;
   }
-  if (!ApplyLanguage(runtime, options.language, report)) return 1;
-  if (!options.scene.empty() && runtime.scenes().BuildIndexOf(options.scene) < 0) {
-    report.Error(fmt::format("there is no scene \"{}\" in the build", options.scene));
+  if (!scene.empty() && runtime.scenes().BuildIndexOf(scene) < 0) {
+    report.Error(fmt::format("there is no scene \"{}\" in the build", scene));
     return 1;
-  }
-
-  std::string error;
-  auto window = Window::Open({options.width, options.height, offscreen, "Grenadier"}, error);
-  if (!window) {
-    report.Error(error);
-    return 1;
-  }
-  engine::gl::Renderer renderer(&Window::GetProcAddress, window->IsEs());
-  if (!renderer.Initialise(error)) {
-    report.Error("cannot draw: " + error);
-    return 1;
-  }
-  engine::Font font;
-  const std::string fontFile = options.font.empty() ? DefaultFontFile() : options.font;
-  if (font.Load(fontFile)) renderer.SetFont(&font);
-  else report.Warning(fmt::format("no font at \"{}\": texts are not drawn", fontFile));
-
-  WindowInput input(runtime);
-  input.SetFollowFocus(!offscreen);
-  auto syncSizes = [&] {
-    int dw = 0, dh = 0, ww = 0, wh = 0;
-    window->DrawableSize(dw, dh);
-    window->WindowSize(ww, wh);
-    input.SetSizes(dw, dh, ww, wh);
-  };
-  syncSizes();
-  // A screenshot needs only its own frame drawn: the game never reads what was drawn, so the frames
-  // before it run at the simulation's speed and the result is the same.
-  bool draw = !offscreen;
-  runtime.SetRenderCallback([&] {
-    if (draw) renderer.Render(runtime, runtime.screen().Width(), runtime.screen().Height());
-  });
-
-  const int wanted = options.scene.empty() ? 0 : runtime.scenes().BuildIndexOf(options.scene);
-  runtime.scenes().LoadScene(wanted);
-
-  std::optional<Autopilot> autopilot;
-  if (options.autopilot) autopilot.emplace(runtime);
-
-  const long long frames = options.frames > 0 ? options.frames : offscreen ? 1 : 0;
-  auto last = std::chrono::steady_clock::now();
-  bool open = true;
-  for (long long frame = 0; open && (frames == 0 || frame < frames); ++frame) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      open = input.Handle(event) && open;
-      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncSizes();
-    }
-    if (!open) break;
-    input.BeforeFrame();
-    if (autopilot) autopilot->BeforeFrame();
-    if (offscreen) {
-      draw = frame + 1 == frames;
-      runtime.Step();
-    } else {
-      const auto now = std::chrono::steady_clock::now();
-      const float dt = std::chrono::duration<float>(now - last).count();
-      last = now;
-      runtime.Step(std::clamp(dt, 0.f, kMaxFrameSeconds));
-    }
-    window->Present();
-    // The load takes effect in the first frame; a game that cannot open its scene has failed.
-    if (frame == 0 && runtime.scenes().GetActiveScene().BuildIndex() != wanted) {
-      report.Error(fmt::format("the scene \"{}\" could not be loaded; not starting", runtime.scenes().BuildList()[static_cast<size_t>(wanted)]));
-      return 1;
-    }
-  }
-
-  if (offscreen) {
-    const int w = runtime.screen().Width(), h = runtime.screen().Height();
-    if (!WritePng(options.screenshot, renderer.ReadPixels(w, h), w, h)) {
-      report.Error(fmt::format("cannot write the screenshot to \"{}\"", options.screenshot));
-      return 1;
-    }
-    const auto& stats = renderer.LastStats();
-    out << fmt::format("screenshot: {} ({}x{}, frame {}, scene \"{}\", {}; {} meshes, {} world quads, {} UI quads)\n",
-                       options.screenshot, w, h, frames, runtime.scenes().GetActiveScene().Name(),
-                       renderer.Description(), stats.meshes, stats.quads, stats.uiQuads);
   }
   return 0;
+}
+
+}  // namespace
+
+PlaySession::PlaySession(const PlayOptions& options, std::ostream& err)
+    : options_(options), report_(err), offscreen_(!options.screenshot.empty()) {}
+
+PlaySession::~PlaySession() = default;
+
+PlaySession::SafeAreaReset::~SafeAreaReset() { SimulateSafeArea(game::UISafeArea::SimDevice::None); }
+
+std::unique_ptr<PlaySession> PlaySession::Start(const PlayOptions& options, std::ostream& err, int& exitCode) {
+  std::unique_ptr<PlaySession> session(new PlaySession(options, err));
+  exitCode = CheckOptions(options, session->report_);
+  if (exitCode != 0) return nullptr;
+  if (!session->SetUp()) {
+    exitCode = session->exitCode_;
+    return nullptr;
+  }
+  return session;
+}
+
+bool PlaySession::SetUp() {
+  exitCode_ = 1;
+  if (!options_.safeArea.empty()) SimulateSafeArea(*game::UISafeArea::SimDeviceFromName(options_.safeArea));
+  if (std::string message; !lock_.Acquire(options_.dataDir, message)) {
+    report_.Error(message);
+    return false;
+  } else if (!message.empty()) {
+    report_.Warning(message);
+  }
+  engine::RuntimeOptions runtimeOptions;
+  runtimeOptions.contentDir = options_.content;
+  runtimeOptions.dataDir = options_.dataDir;
+  runtimeOptions.seed = options_.seed;
+  runtimeOptions.culture = options_.culture;
+  runtimeOptions.windowed = !offscreen_;  // sound only when someone is there to hear it
+  runtime_ = std::make_unique<engine::Runtime>(runtimeOptions);
+  report_.Follow(runtime_->log());
+  if (CheckContent(*runtime_, options_.scene, report_) != 0) return false;
+  if (!ApplyLanguage(*runtime_, options_.language, report_)) return false;
+
+  std::string error;
+  window_ = Window::Open({options_.width, options_.height, offscreen_, "Grenadier"}, error);
+  if (!window_) {
+    report_.Error(error);
+    return false;
+  }
+  renderer_ = std::make_unique<engine::gl::Renderer>(&Window::GetProcAddress, window_->IsEs());
+  if (!renderer_->Initialise(error)) {
+    report_.Error("cannot draw: " + error);
+    return false;
+  }
+  font_ = std::make_unique<engine::Font>();
+  const std::string fontFile = options_.font.empty() ? DefaultFontFile() : options_.font;
+  if (font_->Load(fontFile)) renderer_->SetFont(font_.get());
+  else report_.Warning(fmt::format("no font at \"{}\": texts are not drawn", fontFile));
+
+  input_ = std::make_unique<WindowInput>(*runtime_);
+  input_->SetFollowFocus(!offscreen_);
+  SyncSizes();
+  // A screenshot needs only its own frame drawn: the game never reads what was drawn, so the frames
+  // before it run at the simulation's speed and the result is the same.
+  draw_ = !offscreen_;
+  runtime_->SetRenderCallback([this] {
+    if (draw_) renderer_->Render(*runtime_, runtime_->screen().Width(), runtime_->screen().Height());
+  });
+  wanted_ = options_.scene.empty() ? 0 : runtime_->scenes().BuildIndexOf(options_.scene);
+  runtime_->scenes().LoadScene(wanted_);
+  if (options_.autopilot && !options_.autopilotAfterMenu) autopilot_ = std::make_unique<Autopilot>(*runtime_);
+  frames_ = options_.frames > 0 ? options_.frames : offscreen_ ? 1 : 0;
+  last_ = std::chrono::steady_clock::now();
+  exitCode_ = 0;
+  return true;
+}
+
+void PlaySession::SyncSizes() {
+  int dw = 0, dh = 0, ww = 0, wh = 0;
+  window_->DrawableSize(dw, dh);
+  window_->WindowSize(ww, wh);
+  input_->SetSizes(dw, dh, ww, wh);
+}
+
+bool PlaySession::PollEvents() {
+  bool open = true;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    open = input_->Handle(event) && open;
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SyncSizes();
+  }
+  return open;
+}
+
+void PlaySession::Step() {
+  if (offscreen_) {
+    draw_ = frame_ + 1 == frames_;
+    runtime_->Step();
+    return;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  const float dt = std::chrono::duration<float>(now - last_).count();
+  last_ = now;
+  runtime_->Step(std::clamp(dt, 0.f, kMaxFrameSeconds));
+}
+
+bool PlaySession::Frame() {
+  if (exitCode_ != 0 || (frames_ != 0 && frame_ >= frames_)) return false;
+  if (!PollEvents()) return false;
+  input_->BeforeFrame();
+  if (!autopilot_ && options_.autopilot && runtime_->scenes().GetActiveScene().BuildIndex() > 0)
+    autopilot_ = std::make_unique<Autopilot>(*runtime_);
+  if (autopilot_) autopilot_->BeforeFrame();
+  Step();
+  window_->Present();
+  // The load takes effect in the first frame; a game that cannot open its scene has failed.
+  if (frame_ == 0 && runtime_->scenes().GetActiveScene().BuildIndex() != wanted_) {
+    report_.Error(fmt::format("the scene \"{}\" could not be loaded; not starting",
+                              runtime_->scenes().BuildList()[static_cast<size_t>(wanted_)]));
+    exitCode_ = 1;
+    return false;
+  }
+  ++frame_;
+  return frames_ == 0 || frame_ < frames_;
+}
+
+int PlaySession::Finish(std::ostream& out) {
+  if (exitCode_ != 0 || !offscreen_) return exitCode_;
+  const int w = runtime_->screen().Width(), h = runtime_->screen().Height();
+  if (!WritePng(options_.screenshot, renderer_->ReadPixels(w, h), w, h)) {
+    report_.Error(fmt::format("cannot write the screenshot to \"{}\"", options_.screenshot));
+    return exitCode_ = 1;
+  }
+  const auto& stats = renderer_->LastStats();
+  out << fmt::format("screenshot: {} ({}x{}, frame {}, scene \"{}\", {}; {} meshes, {} world quads, {} UI quads)\n",
+                     options_.screenshot, w, h, frames_, runtime_->scenes().GetActiveScene().Name(),
+                     renderer_->Description(), stats.meshes, stats.quads, stats.uiQuads);
+  return 0;
+}
+
+int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
+  int exitCode = 0;
+  auto session = PlaySession::Start(options, err, exitCode);
+  if (!session) return exitCode;
+  while (session->Frame()) {
+  }
+  return session->Finish(out);
 }
 
 }  // namespace app

@@ -34,15 +34,24 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& error)
   window->offscreen_ = options.offscreen;
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+#ifdef __EMSCRIPTEN__
+  // The page sizes the canvas (its CSS box times a capped pixel ratio, see WebMain.cpp); SDL's own
+  // resizing would undo that.
+  const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+#else
   const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                        (options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+#endif
   window->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      options.width, options.height, flags);
   if (!window->window_) {
     error = fmt::format("cannot open a {}x{} window: {}", options.width, options.height, SDL_GetError());
     return nullptr;
   }
+#ifndef __EMSCRIPTEN__
+  // A browser refuses the core profile; WebGL2 is the ES 3.0 context.
   window->context_ = TryContext(window->window_, SDL_GL_CONTEXT_PROFILE_CORE, 3, 3);
+#endif
   if (!window->context_) {
     window->context_ = TryContext(window->window_, SDL_GL_CONTEXT_PROFILE_ES, 3, 0);
     window->es_ = window->context_ != nullptr;

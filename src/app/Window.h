@@ -8,8 +8,9 @@ struct SDL_Window;
 namespace app {
 
 // The game's SDL window and its OpenGL context: 3.3 core where the driver offers it, else GLES 3.0
-// (phones, some browsers' drivers). Off screen, SDL's offscreen video driver renders through EGL with
-// no display at all; the window then exists only as a drawing surface.
+// (phones, some drivers, and the browser, whose WebGL2 is all it offers). Off screen, SDL's
+// offscreen video driver renders through EGL with no display at all; the window then exists only as
+// a drawing surface.
 class Window {
  public:
   struct Options {

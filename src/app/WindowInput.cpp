@@ -105,6 +105,7 @@ bool WindowInput::Handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN: SetCovered(true); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED: SetCovered(false); break;
         default: break;
       }

@@ -191,7 +191,9 @@ void Enemy::DropItem() {
     drop.transform().SetPosition(CenterPos());
     drop.transform().SetRotation(engine::math::Euler(0.f, random.Range(0.f, 360.f), 0.f));
     if (auto* body = drop.GetComponent<engine::Rigidbody>()) {
-      engine::Vector3 velocity = random.OnUnitSphere() * VectorUtils::Random(ITEM_DROP_SPEED);
+      // Two draws in one expression would come in the compiler's order: the speed, then the direction.
+      const float speed = VectorUtils::Random(ITEM_DROP_SPEED);
+      engine::Vector3 velocity = random.OnUnitSphere() * speed;
       velocity.y = std::abs(velocity.y);
       body->SetVelocity(velocity);
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "app/AppTestSupport.h"
 #include "app/Autopilot.h"
 #include "app/Play.h"
 #include "platform/render/CanvasTestSupport.h"
@@ -130,6 +131,18 @@ TEST_F(PlayTest, FailuresAreReportedAndNothingIsWritten) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("x.png")));
   EXPECT_EQ(Play("Menu", 1, "missing-folder/shot.png"), 1);
   EXPECT_NE(err.str().find("cannot write the screenshot"), std::string::npos) << err.str();
+  // A device that takes the file and then fails the write (a full disk) is a failure too.
+  if (std::filesystem::exists("/dev/full")) {
+    options.content = kFixtures;
+    options.scene = "Menu";
+    options.screenshot = "/dev/full";
+    out.str("");
+    err.str("");
+    const render_test::DriverLeaksIgnored fullDriver;
+    EXPECT_EQ(RunPlay(options, out, err), 1);
+    EXPECT_NE(err.str().find("cannot write the screenshot to \"/dev/full\""), std::string::npos) << err.str();
+    EXPECT_EQ(out.str().find("screenshot:"), std::string::npos) << out.str();
+  }
 
   test_support::TempDir broken;
   broken.Write("build.json", R"({"scenes": ["A"]})");
@@ -140,6 +153,22 @@ TEST_F(PlayTest, FailuresAreReportedAndNothingIsWritten) {
   const render_test::DriverLeaksIgnored driver;
   EXPECT_EQ(RunPlay(options, o, e), 1);
   EXPECT_NE(e.str().find("not starting"), std::string::npos) << e.str();
+}
+
+// Arguments that once meant something else than they said (an empty scene opened the first one, zero
+// frames wrote frame 1) are refused before anything runs.
+TEST_F(PlayTest, MeaninglessArgumentsAreRefusedAndWriteNothing) {
+  const std::string shot = dir.File("refused.png");
+  const std::vector<std::vector<std::string>> kRefused = {
+      {"--scene", ""}, {"--frames", "0"}, {"--frames", "-3"}};
+  for (const auto& extra : kRefused) {
+    SCOPED_TRACE(extra[0] + " '" + extra[1] + "'");
+    std::vector<std::string> args = {"grenadier", "play", "--content", kFixtures, "--data-dir", dir.str(),
+                                      "--screenshot", shot};
+    args.insert(args.end(), extra.begin(), extra.end());
+    EXPECT_NE(RunGrenadier(args), 0);
+    EXPECT_FALSE(std::filesystem::exists(shot));
+  }
 }
 
 const engine::GameObject* FindNamed(const engine::GameObject& root, const std::string& name) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <utility>
 
 #include <SDL.h>
 
@@ -89,15 +90,21 @@ TEST_F(WindowInputTest, LosingFocusCoversTheGameThroughTheSocialSdkAndLiftsPoint
   runtime.Step();
   ASSERT_TRUE(runtime.input().GetMouseButton(0));
 
-  for (Uint8 covering : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}) {
+  // Each way of covering the game and its way back; a browser tab hidden and shown again is the third.
+  const std::pair<Uint8, Uint8> kCoverings[] = {{SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+                                                {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+                                                {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}};
+  for (const auto& [covering, uncovering] : kCoverings) {
     SCOPED_TRACE(static_cast<int>(covering));
+    Feed({Mouse(SDL_MOUSEBUTTONDOWN, 10, 20)});
+    runtime.Step();
     Feed({WindowEvent(covering)});
     runtime.Step();
     EXPECT_FALSE(runtime.social().IsGameShown());
     EXPECT_EQ(runtime.time().TimeScale(), 0.f);
     EXPECT_FALSE(runtime.input().GetMouseButton(0));
     EXPECT_TRUE(input.GameCovered());
-    Feed({WindowEvent(covering == SDL_WINDOWEVENT_MINIMIZED ? SDL_WINDOWEVENT_RESTORED : SDL_WINDOWEVENT_FOCUS_GAINED)});
+    Feed({WindowEvent(uncovering)});
     EXPECT_TRUE(runtime.social().IsGameShown());
     EXPECT_EQ(runtime.time().TimeScale(), 1.f);
   }

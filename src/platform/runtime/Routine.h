@@ -69,7 +69,7 @@ struct WaitAwaiter {
 template <class F>
 Routine OwningRoutine(F callable) {
   Routine inner = callable();
-  const Routine::Handle handle = inner.Get();
+  Routine::Handle handle = inner.Get();  // libc++ 13 resumes only a non-const handle
   if (!handle) co_return;
   for (;;) {
     handle.resume();
