@@ -1,3 +1,4 @@
+// The one report of a failed call into game code; the guard itself is the template in the header.
 #include "platform/runtime/GuardedCall.h"
 
 #include <fmt/format.h>
