@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/object/Codecs.h"
+#include "platform/object/TypeInfo.h"
 
 namespace engine {
 

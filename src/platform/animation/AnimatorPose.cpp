@@ -1,3 +1,4 @@
+// Pose writing as AnimatorPose.h lays it out: sample, blend, write driven channels, release the rest.
 #include "platform/animation/AnimatorPose.h"
 
 #include <algorithm>

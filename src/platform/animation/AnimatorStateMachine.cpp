@@ -1,3 +1,4 @@
+// Playback logic as AnimatorStateMachine.h lays it out; numbers in double where time accumulates.
 #include "platform/animation/AnimatorStateMachine.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/math/Math.h"
-#include "platform/object/Codecs.h"
+#include "platform/object/TypeInfo.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@ namespace engine {
 
 GRENADIER_REFLECT(Component) {}
 
-Component::~Component() = default;
+Component::~Component() { ++freedCount_; }
 
 Runtime& Component::runtime() const { return gameObject_->runtime(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -81,6 +82,10 @@ class Component : public Object {
   bool UsesFrameHook(FrameHook hook) const { return (FrameHooksUsed() & unsigned(hook)) != 0; }
   unsigned FrameHooksUsed() const;  // FrameHook bits
 
+  // How many components have been freed since the program began: a call that sees it unchanged knows
+  // no component it holds by pointer was freed meanwhile.
+  static std::uint64_t FreedCount() { return freedCount_; }
+
   bool IsAwake() const { return awake_; }
   bool HasStarted() const { return started_; }
 
@@ -90,6 +95,8 @@ class Component : public Object {
   friend class FrameLists;
   friend class Teardown;
   friend class TreeCloner;
+
+  static inline std::uint64_t freedCount_ = 0;
 
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;

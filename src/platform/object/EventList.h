@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/object/Codecs.h"
+#include "platform/object/Ref.h"
+#include "platform/object/TypeInfo.h"
 
 namespace engine {
 

@@ -1,3 +1,4 @@
+// The frame passes over the lists of FrameLists.h; every call goes through GuardedCall.
 #include "platform/runtime/FrameLists.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The one report of a failed call into game code; the guard itself is the template in the header.
 #include "platform/runtime/GuardedCall.h"
 
 #include <fmt/format.h>
@@ -7,18 +8,16 @@
 
 namespace engine::detail {
 
-GuardedSubject::GuardedSubject(const Component* component)
-    : component_(const_cast<Component*>(component)), type_(component ? &component->Type() : nullptr) {}
-
 void GuardedSubject::Report(const std::string& what, const char* reason) const {
   if (!Runtime::HasCurrent()) return;
   std::string line;
   if (!type_) {
     line = fmt::format("{} failed: {}", what, reason);
+  } else if (Component::FreedCount() == freedBefore_) {
+    line = fmt::format("{}.{} on \"{}\" failed: {}", type_->Name(), what, component_->gameObject().Name(), reason);
   } else {
-    const Component* c = component_.Get();
-    const std::string object = c ? "\"" + c->gameObject().Name() + "\"" : std::string("a destroyed object");
-    line = fmt::format("{}.{} on {} failed: {}", type_->Name(), what, object, reason);
+    // Components were freed during the call, perhaps this one: its object is not read.
+    line = fmt::format("{}.{} failed: {}", type_->Name(), what, reason);
   }
   Runtime::Current().log().LogError(std::move(line));
 }

@@ -3,32 +3,34 @@
 // Every call from the engine into game code (hooks, named operations, event actions, callbacks) goes
 // through GuardedCall, so a failure is reported the same way wherever it happens and never ends the
 // frame: one error line "<Type>.<what> on "<object>" failed: <reason>", or "<what> failed: <reason>"
-// when no component stands behind the call. The component is held by Ref across the call, since the
-// call may destroy it.
+// when no component stands behind the call. The call may destroy its own component, so the report
+// reads the component only if no component at all was freed while the call ran (a counter, not a
+// Ref: the guard sits on every Update of every component and must cost next to nothing); otherwise it
+// names only the type.
 
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 
-#include "platform/object/Ref.h"
+#include "platform/object/Component.h"
 
 namespace engine {
 
-class Component;
-class TypeInfo;
-
 namespace detail {
-// Who is called: captured before the call, read after it only through the Ref.
+// Who is called, noted before the call.
 class GuardedSubject {
  public:
-  explicit GuardedSubject(const Component* component);
+  explicit GuardedSubject(const Component* component)
+      : component_(component), type_(component ? &component->Type() : nullptr), freedBefore_(Component::FreedCount()) {}
   void Report(const std::string& what, const char* reason) const;
 
  private:
-  Ref<Component> component_;
-  const TypeInfo* type_ = nullptr;
+  const Component* component_;
+  const TypeInfo* type_;
+  std::uint64_t freedBefore_;
 };
 
 template <class What>

@@ -1,3 +1,4 @@
+// Destruction as Teardown.h lays it out; every hook goes through GuardedCall.
 #include "platform/runtime/Teardown.h"
 
 #include <algorithm>

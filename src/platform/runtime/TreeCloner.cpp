@@ -1,3 +1,4 @@
+// Tree copies as TreeCloner.h lays them out: read whole first, built breadth first, fields last.
 #include "platform/runtime/TreeCloner.h"
 
 #include <cstdint>

@@ -27,7 +27,7 @@ float Evaluate(Ease ease, float t);
 
 }  // namespace engine
 
-#include "platform/object/Codecs.h"
+#include "platform/object/TypeInfo.h"
 
 namespace engine {
 GRENADIER_ENUM(Ease, {"Linear", 0}, {"InSine", 1}, {"OutSine", 2}, {"InOutSine", 3}, {"InQuad", 4},

@@ -109,9 +109,9 @@ TEST(GuardedCallTest, ANamedEventListActionSaysWhichEventRaisedIt) {
             std::vector<std::string>{"Thrower.Boom raised by event \"onClick\" on \"Bell Tower\" failed: boom"});
 }
 
-TEST(GuardedCallTest, TheReportReachesTheComponentOnlyThroughItsRef) {
-  // A call whose component is gone by the time it fails names it as destroyed; one with no component
-  // names only the call. The name of the call is built only when there is a failure to report.
+TEST(GuardedCallTest, TheReportNeverReadsAComponentThatMayHaveBeenFreed) {
+  // A call that freed components before it failed (here its own) names only the type; one with no
+  // component names only the call. The name of the call is built only when there is a failure to report.
   Runtime runtime;
   GameObject& doomed = runtime.CreateGameObject("Doomed");
   Thrower& thrower = doomed.AddComponent<Thrower>();
@@ -129,7 +129,7 @@ TEST(GuardedCallTest, TheReportReachesTheComponentOnlyThroughItsRef) {
   }));
   EXPECT_FALSE(GuardedCall(nullptr, "a listener", [] { throw std::runtime_error("deaf"); }));
   EXPECT_EQ(described, 1);
-  EXPECT_EQ(GuardedErrors(runtime), (std::vector<std::string>{"Thrower.Work on a destroyed object failed: late",
+  EXPECT_EQ(GuardedErrors(runtime), (std::vector<std::string>{"Thrower.Work failed: late",
                                                               "a listener failed: deaf"}));
 }
 
