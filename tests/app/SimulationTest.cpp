@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <utility>
 #include <sstream>
 
@@ -39,6 +38,21 @@ SimRun Simulate(const std::string& content, const std::string& dataDir, std::opt
   return {code, out.str(), err.str()};
 }
 
+// Whether some decimal fraction in the text runs into 0000 or 9999 followed by a further digit: a
+// float printed at double precision. (std::regex would do, but g++ 12 warns inside it at -O1.)
+bool HasFloatNoise(const std::string& text) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  for (size_t dot = text.find('.'); dot != std::string::npos; dot = text.find('.', dot + 1)) {
+    size_t end = dot + 1;
+    while (end < text.size() && digit(text[end])) ++end;
+    const std::string fraction = text.substr(dot + 1, end - dot - 1);
+    for (const char* run : {"0000", "9999"})
+      for (size_t at = fraction.find(run); at != std::string::npos; at = fraction.find(run, at + 1))
+        if (at + 4 < fraction.size()) return true;
+  }
+  return false;
+}
+
 TEST(SimulationTest, TheSameSeedGivesTheSameOutputByteForByte) {
   test_support::TempDir a, b;
   const SimRun first = Simulate(GRENADIER_CONTENT_DIR, a.str(), 1, 100000, false, 3);
@@ -66,7 +80,7 @@ TEST(SimulationTest, JsonSummarisesEveryAttempt) {
   EXPECT_EQ(attempt.at("killed"), attempt.at("enemies"));
   EXPECT_GT(attempt.at("play").at("bombs").at("thrown").get<int>(), 0);
   // Figures read as the decimals they mean: no float noise such as 0.6000000238418579.
-  EXPECT_FALSE(std::regex_search(run.out, std::regex(R"(\.\d*(0000|9999)\d)"))) << run.out;
+  EXPECT_FALSE(HasFloatNoise(run.out)) << run.out;
   EXPECT_GT(doc.at("skills").at("Power").get<double>(), 0.0) << "no purchase, so no rounding was seen";
 }
 
