@@ -62,73 +62,63 @@ void Input::BeginFrame() {
 
   // An event that would undo, within this frame, what an earlier one of the batch did waits for the
   // next frame, and so does everything after it for the same pointer or key, to keep their order.
-  std::vector<Event> deferred;
-  std::vector<int> deferredPointers;
-  std::vector<KeyCode> deferredKeys;
-  auto deferPointer = [&](const Event& e) {
-    deferred.push_back(e);
-    if (!Contains(deferredPointers, e.id)) deferredPointers.push_back(e.id);
-  };
-  auto deferKey = [&](const Event& e) {
-    deferred.push_back(e);
-    if (!Contains(deferredKeys, e.key)) deferredKeys.push_back(e.key);
-  };
-
+  Deferred deferred;
   for (const Event& e : queue_) {
-    switch (e.kind) {
-      case EventKind::PointerDown:
-      case EventKind::PointerMove:
-      case EventKind::PointerUp: {
-        if (Contains(deferredPointers, e.id)) {
-          deferred.push_back(e);
-          break;
-        }
-        Touch* t = FindTouch(e.id);
-        if (e.kind == EventKind::PointerDown && !t) {
-          touches_.push_back({e.id, e.position, Vector2(0.f), TouchPhase::Began});
-          if (e.id == 0) mouseHeld_ = mouseDown_ = true;
-        } else if (e.kind == EventKind::PointerDown && !Active(*t)) {
-          deferPointer(e);  // lifted this frame: it goes down again in the next
-          break;
-        } else if (e.kind == EventKind::PointerUp && t && t->phase == TouchPhase::Began) {
-          deferPointer(e);  // went down this frame: it is lifted in the next
-          break;
-        } else if (t && Active(*t)) {
-          t->deltaPosition += e.position - t->position;
-          t->position = e.position;
-          if (e.kind == EventKind::PointerUp) {
-            t->phase = TouchPhase::Ended;
-            if (e.id == 0) {
-              mouseHeld_ = false;
-              mouseUp_ = true;
-            }
-          } else if (t->phase == TouchPhase::Stationary) {
-            t->phase = TouchPhase::Moved;
-          }
-        }
-        if (e.id == 0) mousePosition_ = e.position;
-        break;
+    if (e.kind == EventKind::KeyDown || e.kind == EventKind::KeyUp) ApplyKeyEvent(e, deferred);
+    else ApplyPointerEvent(e, deferred);
+  }
+  queue_ = std::move(deferred.events);
+  UpdateAxes(runtime_.time().unscaledDeltaTime);
+}
+
+void Input::ApplyPointerEvent(const Event& e, Deferred& deferred) {
+  auto defer = [&] {
+    deferred.events.push_back(e);
+    if (!Contains(deferred.pointers, e.id)) deferred.pointers.push_back(e.id);
+  };
+  if (Contains(deferred.pointers, e.id)) {
+    deferred.events.push_back(e);
+    return;
+  }
+  Touch* t = FindTouch(e.id);
+  if (e.kind == EventKind::PointerDown && !t) {
+    touches_.push_back({e.id, e.position, Vector2(0.f), TouchPhase::Began});
+    if (e.id == 0) mouseHeld_ = mouseDown_ = true;
+  } else if (e.kind == EventKind::PointerDown && !Active(*t)) {
+    return defer();  // lifted this frame: it goes down again in the next
+  } else if (e.kind == EventKind::PointerUp && t && t->phase == TouchPhase::Began) {
+    return defer();  // went down this frame: it is lifted in the next
+  } else if (t && Active(*t)) {
+    t->deltaPosition += e.position - t->position;
+    t->position = e.position;
+    if (e.kind == EventKind::PointerUp) {
+      t->phase = TouchPhase::Ended;
+      if (e.id == 0) {
+        mouseHeld_ = false;
+        mouseUp_ = true;
       }
-      case EventKind::KeyDown:
-        if (Contains(deferredKeys, e.key)) deferred.push_back(e);
-        else if (Contains(up_, e.key)) deferKey(e);
-        else if (!Contains(held_, e.key)) {
-          held_.push_back(e.key);
-          down_.push_back(e.key);
-        }
-        break;
-      case EventKind::KeyUp:
-        if (Contains(deferredKeys, e.key)) deferred.push_back(e);
-        else if (Contains(down_, e.key)) deferKey(e);
-        else if (Contains(held_, e.key)) {
-          held_.erase(std::find(held_.begin(), held_.end(), e.key));
-          up_.push_back(e.key);
-        }
-        break;
+    } else if (t->phase == TouchPhase::Stationary) {
+      t->phase = TouchPhase::Moved;
     }
   }
-  queue_ = std::move(deferred);
-  UpdateAxes(runtime_.time().unscaledDeltaTime);
+  if (e.id == 0) mousePosition_ = e.position;
+}
+
+void Input::ApplyKeyEvent(const Event& e, Deferred& deferred) {
+  const bool down = e.kind == EventKind::KeyDown;
+  if (Contains(deferred.keys, e.key)) {
+    deferred.events.push_back(e);
+  } else if (Contains(down ? up_ : down_, e.key)) {
+    // Undoes this frame's press or release: waits for the next frame.
+    deferred.events.push_back(e);
+    deferred.keys.push_back(e.key);
+  } else if (down && !Contains(held_, e.key)) {
+    held_.push_back(e.key);
+    down_.push_back(e.key);
+  } else if (!down && Contains(held_, e.key)) {
+    held_.erase(std::find(held_.begin(), held_.end(), e.key));
+    up_.push_back(e.key);
+  }
 }
 
 void Input::UpdateAxes(float dt) {

@@ -98,7 +98,17 @@ class Input {
 
   static bool Has(const std::vector<KeyCode>& keys, KeyCode key);
   const Axis* FindAxis(const std::string& name) const;
+  // The events of this frame's batch that wait for the next one, and the pointers and keys whose
+  // later events must wait behind them.
+  struct Deferred {
+    std::vector<Event> events;
+    std::vector<int> pointers;
+    std::vector<KeyCode> keys;
+  };
+
   Touch* FindTouch(int id);
+  void ApplyPointerEvent(const Event& e, Deferred& deferred);
+  void ApplyKeyEvent(const Event& e, Deferred& deferred);
   void UpdateAxes(float dt);
 
   Runtime& runtime_;
