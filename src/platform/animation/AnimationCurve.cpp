@@ -83,6 +83,67 @@ float AnimationCurve::Evaluate(float time) const {
 
 // ---------------------------------------------------------------- content
 
+namespace {
+
+// One key as read, and whether the content gave its tangents.
+struct ReadKey {
+  Keyframe key;
+  bool tangents = false;
+};
+
+// A key written as a list: [time, value] or [time, value, inTangent, outTangent].
+bool ReadKeyList(const Json& k, ReadKey& r, LoadContext& ctx) {
+  float f[4] = {};
+  if (!codec::ReadFloats(k, f, k.size(), ctx)) return false;
+  r.key.time = f[0];
+  r.key.value = f[1];
+  if (k.size() == 4) {
+    r.key.inTangent = f[2];
+    r.key.outTangent = f[3];
+    r.tangents = true;
+  }
+  return true;
+}
+
+// A key written as an object: {"time", "value"} and both tangents or neither.
+void ReadKeyObject(const Json& k, ReadKey& r, LoadContext& ctx) {
+  bool hasIn = false, hasOut = false;
+  for (const auto& [name, value] : k.items()) {
+    LoadContext::Scope field(ctx, name);
+    float* target = name == "time"         ? &r.key.time
+                    : name == "value"      ? &r.key.value
+                    : name == "inTangent"  ? &r.key.inTangent
+                    : name == "outTangent" ? &r.key.outTangent
+                                           : nullptr;
+    if (!target) {
+      ctx.Error("unknown field \"" + name + "\" of a key (time, value, inTangent, outTangent)");
+      continue;
+    }
+    Codec<float>::Load(value, *target, ctx);
+    hasIn |= name == "inTangent";
+    hasOut |= name == "outTangent";
+  }
+  if (hasIn != hasOut) ctx.Error("a key gives both tangents or neither");
+  r.tangents = hasIn && hasOut;
+}
+
+// The keys in time order; keys without tangents take the slopes towards their neighbours.
+std::vector<Keyframe> SortedWithTangents(std::vector<ReadKey> read) {
+  std::stable_sort(read.begin(), read.end(), [](const ReadKey& a, const ReadKey& b) { return a.key.time < b.key.time; });
+  for (size_t i = 0; i < read.size(); ++i) {
+    if (read[i].tangents) continue;
+    const float left = i > 0 ? Slope(read[i - 1].key, read[i].key) : 0.f;
+    const float right = i + 1 < read.size() ? Slope(read[i].key, read[i + 1].key) : 0.f;
+    read[i].key.inTangent = i > 0 ? left : right;
+    read[i].key.outTangent = i + 1 < read.size() ? right : left;
+  }
+  std::vector<Keyframe> result;
+  for (const ReadKey& r : read) result.push_back(r.key);
+  return result;
+}
+
+}  // namespace
+
 void Codec<AnimationCurve>::Load(const Json& j, AnimationCurve& curve, LoadContext& ctx) {
   AnimationCurve loaded;
   const Json* keys = &j;
@@ -105,46 +166,17 @@ void Codec<AnimationCurve>::Load(const Json& j, AnimationCurve& curve, LoadConte
     codec::Expected(ctx, "a list of keys [time, value] or [time, value, inTangent, outTangent]", *keys);
     return;
   }
-  struct Read {
-    Keyframe key;
-    bool tangents;
-  };
-  std::vector<Read> read;
+  std::vector<ReadKey> read;
   const size_t errorsBefore = ctx.ErrorCount();
   for (size_t i = 0; i < keys->size(); ++i) {
     LoadContext::Scope scope(ctx, i);
     const Json& k = (*keys)[i];
-    Read r{{}, false};
-    float f[4] = {};
+    ReadKey r;
     if (k.is_array() && (k.size() == 2 || k.size() == 4) &&
         std::all_of(k.begin(), k.end(), [](const Json& e) { return e.is_number(); })) {
-      if (!codec::ReadFloats(k, f, k.size(), ctx)) continue;
-      r.key.time = f[0];
-      r.key.value = f[1];
-      if (k.size() == 4) {
-        r.key.inTangent = f[2];
-        r.key.outTangent = f[3];
-        r.tangents = true;
-      }
+      if (!ReadKeyList(k, r, ctx)) continue;
     } else if (k.is_object() && k.contains("time") && k.contains("value")) {
-      bool hasIn = false, hasOut = false;
-      for (const auto& [name, value] : k.items()) {
-        LoadContext::Scope field(ctx, name);
-        float* target = name == "time"         ? &r.key.time
-                        : name == "value"      ? &r.key.value
-                        : name == "inTangent"  ? &r.key.inTangent
-                        : name == "outTangent" ? &r.key.outTangent
-                                               : nullptr;
-        if (!target) {
-          ctx.Error("unknown field \"" + name + "\" of a key (time, value, inTangent, outTangent)");
-          continue;
-        }
-        Codec<float>::Load(value, *target, ctx);
-        hasIn |= name == "inTangent";
-        hasOut |= name == "outTangent";
-      }
-      if (hasIn != hasOut) ctx.Error("a key gives both tangents or neither");
-      r.tangents = hasIn && hasOut;
+      ReadKeyObject(k, r, ctx);
     } else {
       codec::Expected(ctx, "a key [time, value], [time, value, inTangent, outTangent] or {\"time\", \"value\"}", k);
       continue;
@@ -152,18 +184,7 @@ void Codec<AnimationCurve>::Load(const Json& j, AnimationCurve& curve, LoadConte
     read.push_back(r);
   }
   if (ctx.ErrorCount() != errorsBefore) return;
-  std::stable_sort(read.begin(), read.end(), [](const Read& a, const Read& b) { return a.key.time < b.key.time; });
-  // Keys without tangents take the slopes towards their neighbours.
-  for (size_t i = 0; i < read.size(); ++i) {
-    if (read[i].tangents) continue;
-    const float left = i > 0 ? Slope(read[i - 1].key, read[i].key) : 0.f;
-    const float right = i + 1 < read.size() ? Slope(read[i].key, read[i + 1].key) : 0.f;
-    read[i].key.inTangent = i > 0 ? left : right;
-    read[i].key.outTangent = i + 1 < read.size() ? right : left;
-  }
-  std::vector<Keyframe> result;
-  for (const Read& r : read) result.push_back(r.key);
-  loaded.SetKeys(std::move(result));
+  loaded.SetKeys(SortedWithTangents(std::move(read)));
   curve = std::move(loaded);
 }
 
