@@ -92,5 +92,24 @@ TEST(ProgramTest, SimPlaysFromFreshProgressAndLeavesNothingBehind) {
             1);
 }
 
+// A window opened where no sound output can be (this kind of machine has no sound card; elsewhere
+// the device opens and nothing is said at all): one line of the game's own, none of the audio
+// libraries' noise.
+TEST(ProgramTest, AWindowWithoutSoundSaysSoInOneLine) {
+  test_support::TempDir dir, data;
+  const ProgramRun run =
+      RunProgram(dir, fmt::format(R"(play --frames 3 --data-dir "{}")", data.str()), "SDL_VIDEODRIVER=offscreen");
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err.find("ALSA lib"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("AL lib:"), std::string::npos) << run.err;
+  for (size_t start = 0, end; start < run.err.size(); start = end + 1) {
+    end = run.err.find('\n', start);
+    if (end == std::string::npos) end = run.err.size();
+    const std::string line = run.err.substr(start, end - start);
+    if (!line.empty())
+      EXPECT_TRUE(line.rfind("warning: ", 0) == 0 || line.rfind("error: ", 0) == 0) << "not ours: " << line;
+  }
+}
+
 }  // namespace
 }  // namespace app

@@ -16,8 +16,12 @@ typedef ALCdevice* (*LPALCLOOPBACKOPENDEVICESOFT)(const ALCchar*);
 typedef void (*LPALCRENDERSAMPLESSOFT)(ALCdevice*, ALCvoid*, ALCsizei);
 #endif
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -166,10 +170,41 @@ class OpenAlDevice final : public AudioDevice {
   bool warnedVoices_ = false;
 };
 
+// Holds stderr shut while it lives. Opening a device on a machine without a sound card makes the
+// audio libraries print a dozen lines of their own; the game says what matters in one line instead.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = saved_ >= 0 ? ::open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
+    if (null >= 0) {
+      dup2(null, STDERR_FILENO);
+      close(null);
+    }
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+ALCdevice* OpenDefaultDevice() {
+  const QuietStderr quiet;
+  return alcOpenDevice(nullptr);
+}
+
 }  // namespace
 
 std::unique_ptr<AudioDevice> OpenOpenAlDevice(DebugLog& log) {
-  ALCdevice* device = alcOpenDevice(nullptr);
+  ALCdevice* device = OpenDefaultDevice();
   if (!device) {
     log.LogWarning("OpenAL: no sound output could be opened; playing silently");
     return nullptr;
