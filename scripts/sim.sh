@@ -6,5 +6,5 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 BUILD_DIR="${GRENADIER_BUILD_DIR:-build}"
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target grenadier >&2
+cmake --build "$BUILD_DIR" -j "${GRENADIER_JOBS:-$(nproc)}" --target grenadier >&2
 exec "$BUILD_DIR/src/app/grenadier" sim "$@"

@@ -1,14 +1,14 @@
 #!/bin/sh
 # Installs what is missing, builds everything and runs every test.
 #   GRENADIER_BUILD_DIR (default build), GRENADIER_BUILD_TYPE (default RelWithDebInfo),
-#   GRENADIER_SANITIZE=ON for ASan+UBSan, GRENADIER_WERROR=ON.
+#   GRENADIER_SANITIZE=ON for ASan+UBSan, GRENADIER_WERROR=ON, GRENADIER_JOBS (default: every core).
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 
 BUILD_DIR="${GRENADIER_BUILD_DIR:-build}"
 SANITIZE="${GRENADIER_SANITIZE:-OFF}"
-JOBS="$(nproc)"
+JOBS="${GRENADIER_JOBS:-$(nproc)}"
 BENCH=ON
 [ "$SANITIZE" = ON ] && BENCH=OFF
 

@@ -31,6 +31,9 @@ TEST(InstallTest, AnInstalledProgramFindsItsContentAndFontBesideItself) {
   ASSERT_EQ(std::system(install.c_str()), 0) << Slurp(dir.File("install.log"));
   const auto program = prefix / "bin" / "grenadier";
   ASSERT_TRUE(std::filesystem::is_regular_file(program));
+  EXPECT_LT(std::filesystem::file_size(program),
+            std::filesystem::file_size(std::filesystem::path(GRENADIER_BUILD_DIR) / "src" / "app" / "grenadier"))
+      << "installed stripped";
   EXPECT_TRUE(std::filesystem::is_regular_file(prefix / "share" / "grenadier" / "content" / "build.json"));
   EXPECT_TRUE(std::filesystem::is_regular_file(prefix / "share" / "grenadier" / "fonts" / "DejaVuSans.ttf"));
 
