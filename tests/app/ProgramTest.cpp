@@ -106,8 +106,8 @@ TEST(ProgramTest, AWindowWithoutSoundSaysSoInOneLine) {
     end = run.err.find('\n', start);
     if (end == std::string::npos) end = run.err.size();
     const std::string line = run.err.substr(start, end - start);
-    if (!line.empty())
-      EXPECT_TRUE(line.rfind("warning: ", 0) == 0 || line.rfind("error: ", 0) == 0) << "not ours: " << line;
+    if (line.empty()) continue;
+    EXPECT_TRUE(line.rfind("warning: ", 0) == 0 || line.rfind("error: ", 0) == 0) << "not ours: " << line;
   }
 }
 
