@@ -23,7 +23,9 @@ MeshPass::~MeshPass() {
 namespace {
 // How strongly the key light's highlight shows, and how thick the air is.
 constexpr float kSpecular = 0.12f;
-constexpr float kFogDensity = 0.004f;
+// Clear near the soldier, the far land fading into the sky's colour.
+constexpr float kFogDensity = 0.03f;
+constexpr float kFogStart = 40.f;
 }  // namespace
 
 bool MeshPass::Initialise(std::string& error) {
@@ -133,7 +135,7 @@ void MeshPass::UseLit(const SceneDrawList& scene) {
   api_.Uniform3f(program.Uniform("uEye"), scene.eye.x, scene.eye.y, scene.eye.z);
   api_.Uniform3f(program.Uniform("uSky"), 0.42f, 0.45f, 0.52f);
   api_.Uniform3f(program.Uniform("uGround"), 0.22f, 0.2f, 0.18f);
-  api_.Uniform1f(program.Uniform("uFogDensity"), kFogDensity);
+  api_.Uniform2f(program.Uniform("uFog"), kFogDensity, kFogStart);
   api_.Uniform3f(program.Uniform("uFogColor"), scene.clearColor.r, scene.clearColor.g, scene.clearColor.b);
 }
 
@@ -164,7 +166,7 @@ void MeshPass::DrawInOrder(const SceneDrawList& scene, const std::vector<MeshDra
       else UseLit(scene);
       inUse = static_cast<int>(unlit);
     }
-    run.push_back({d.model, d.color, Vector4(0.f)});
+    run.push_back({d.model, d.color, Vector4(d.tiled, 0.f, 0.f, 0.f)});
     const bool last = i + 1 == draws.size();
     if (last || !(draws[i + 1].mesh == d.mesh) || Unlit(draws[i + 1]) != unlit) {
       DrawInstances(d.mesh, run);
@@ -198,7 +200,8 @@ void MeshPass::Draw(const SceneDrawList& scene, const std::vector<MeshDraw>& dra
   api_.CullFace(GL_FRONT);
   DrawGroups(scene, viewport, true);
   for (auto& [key, group] : groups_) group.clear();
-  for (const MeshDraw& d : draws) groups_[{d.mesh, Unlit(d)}].push_back({d.model, d.color, Vector4(0.f)});
+  for (const MeshDraw& d : draws)
+    groups_[{d.mesh, Unlit(d)}].push_back({d.model, d.color, Vector4(d.tiled, 0.f, 0.f, 0.f)});
   api_.CullFace(GL_BACK);
   DrawGroups(scene, viewport, false);
 }
