@@ -158,12 +158,19 @@ TEST_F(BlastScreenshotTest, ABlastShowsItsFireAtTheBlastPoint) {
   ASSERT_GT(frame, 0) << "no blast on screen in " << kSearchFrames << " frames";
   const BlastPng png = Shoot(frame, "blast.png");
   ASSERT_EQ(png.width, kWidth);
-  // The flash and the fireball: bright, warm (red over green over blue), unlike ground, sky or bodies.
-  const engine::Color seen = png.At(at.x, at.y);
-  EXPECT_GT(seen.r, 0.85f) << "at " << at.x << ", " << at.y << " in frame " << frame;
-  EXPECT_GE(seen.r, seen.g);
-  EXPECT_GT(seen.g, seen.b + 0.1f) << "not the fire's yellow-orange";
-  EXPECT_GT(seen.g, 0.45f);
+  // The fireball's orange round the blast point (the enemy it was thrown at may stand in front):
+  // bright red over a clear green over blue, unlike the sand, the sky, the red of enemies or smoke.
+  auto fire = [](const engine::Color& c) { return c.r > 0.85f && c.g > 0.4f && c.r - c.g > 0.2f && c.g - c.b > 0.1f; };
+  int near = 0, elsewhere = 0;
+  for (int y = 0; y < png.height; ++y)
+    for (int x = 0; x < png.width; ++x) {
+      const float dx = static_cast<float>(x) - at.x, dy = static_cast<float>(y) - at.y;
+      const bool isFire = fire(png.At(static_cast<float>(x), static_cast<float>(y)));
+      if (dx * dx + dy * dy <= 40.f * 40.f) near += isFire;
+      else if (dx * dx + dy * dy > 200.f * 200.f) elsewhere += isFire;
+    }
+  EXPECT_GE(near, 60) << "fire pixels within 40 px of " << at.x << ", " << at.y << " in frame " << frame;
+  EXPECT_LT(elsewhere, near) << "the ground or the bodies read as fire";
 }
 
 TEST_F(BlastScreenshotTest, RubbleShowsWhereABuildingWasTornOpen) {
