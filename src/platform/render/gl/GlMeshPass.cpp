@@ -24,8 +24,8 @@ namespace {
 // How strongly the key light's highlight shows, and how thick the air is.
 constexpr float kSpecular = 0.12f;
 // Clear near the soldier, the far land fading into the sky's colour.
-constexpr float kFogDensity = 0.03f;
-constexpr float kFogStart = 40.f;
+constexpr float kFogDensity = 0.04f;
+constexpr float kFogStart = 55.f;
 }  // namespace
 
 bool MeshPass::Initialise(std::string& error) {
