@@ -6,6 +6,7 @@
 
 #include <stb_image.h>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -189,6 +190,15 @@ TEST_F(BlastScreenshotTest, RubbleShowsWhereABuildingWasTornOpen) {
   const float hue = seen.r - seen.b, ownHue = rubble.color.r - rubble.color.b;
   EXPECT_NEAR(hue, ownHue, 0.1f) << "at " << rubble.at.x << ", " << rubble.at.y << " in frame " << frame;
   EXPECT_GT(seen.r + seen.g + seen.b, 0.2f) << "a hole, not a piece";
+  // And it stands out from the ground round it (the mean of a ring 24 px out).
+  engine::Color around(0.f);
+  constexpr int kRing = 16;
+  for (int i = 0; i < kRing; ++i) {
+    const float angle = 6.2831853f * static_cast<float>(i) / kRing;
+    around += png.At(rubble.at.x + 24.f * std::cos(angle), rubble.at.y + 24.f * std::sin(angle)) / float(kRing);
+  }
+  const float contrast = std::abs(seen.r - around.r) + std::abs(seen.g - around.g) + std::abs(seen.b - around.b);
+  EXPECT_GT(contrast, 0.25f) << "the piece at " << rubble.at.x << ", " << rubble.at.y << " blends into the ground in frame " << frame;
 }
 
 }  // namespace GRENADIER_UNITY_ID
