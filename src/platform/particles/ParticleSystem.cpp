@@ -73,6 +73,11 @@ void ParticleSystem::Pause() {
 
 void ParticleSystem::Clear() { particles_.clear(); }
 
+Random& ParticleSystem::Draws() {
+  if (!random_) random_.emplace(static_cast<std::uint32_t>(GetInstanceID()) * 2654435761u + 1u);
+  return *random_;
+}
+
 void ParticleSystem::Emit(int count) { Emit(EmitParams{}, count); }
 
 void ParticleSystem::Emit(const EmitParams& params, int count) {
@@ -81,7 +86,7 @@ void ParticleSystem::Emit(const EmitParams& params, int count) {
 
 void ParticleSystem::EmitOne(const EmitParams& params) {
   if (static_cast<int>(particles_.size()) >= maxParticles) return;
-  Random& random = runtime().random();
+  Random& random = Draws();
   Vector3 position(0.f), direction = math::Forward;
   if (shape.enabled && shape.shapeType == ParticleSystemShapeType::Sphere) {
     const Vector3 p = random.InsideUnitSphere();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/animation/AnimationCurve.h"
+#include "platform/runtime/Random.h"
 #include "platform/object/Component.h"
 
 namespace engine {
@@ -61,8 +62,10 @@ struct EmitParams {
 // rateOverTimeMultiplier particles per second and its bursts at their times of each cycle (both only
 // with emission enabled); a cycle lasts `duration` seconds and repeats when looping, else emission stops
 // after it. Particles move with their velocity under gravity × gravityModifier and die when their
-// lifetime runs out; they live on after Stop. Simulated in LateUpdate with the game clock; random
-// draws come from runtime().random(). Ranges (2-float vectors) are drawn uniformly between x and y.
+// lifetime runs out; they live on after Stop. Simulated in LateUpdate with the game clock. Random
+// draws come from the system's own source, seeded by its instance id, never from the game's: how many
+// particles an effect has must not change how the game plays. Ranges (2-float vectors) are drawn
+// uniformly between x and y.
 class ParticleSystem : public Component {
   GRENADIER_OBJECT(ParticleSystem, Component)
 
@@ -126,6 +129,8 @@ class ParticleSystem : public Component {
   void EmitOne(const EmitParams& params);
   void EmitOverTime(float from, float to);
 
+  Random& Draws();
+
   bool emissionEnabled_ = true;
   float rateOverTimeMultiplier_ = 1.f;
 
@@ -134,6 +139,7 @@ class ParticleSystem : public Component {
   bool paused_ = false;
   float time_ = 0.f;             // seconds into the cycle
   float emitAccumulator_ = 0.f;  // fractional particles owed by the rate
+  std::optional<Random> random_;  // seeded at the first draw
 };
 
 }  // namespace engine

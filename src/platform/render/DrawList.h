@@ -48,6 +48,7 @@ struct MeshDraw {
   Matrix4x4 model{1.f};
   Color color{1.f};
   float unlit = 0.f;          // 1: the colour as is, no lighting
+  float tiled = 0.f;          // 1: drawn as flagstones (a material whose shader names "Grid")
   float outlineWidth = 0.f;   // pixels; 0 for none
   Color outlineColor{1.f};
   float depth = 0.f;          // distance from the eye, for sorting the transparent ones

@@ -55,13 +55,14 @@ struct Frame {
   std::vector<QuadItem> quads;
 };
 
-Color RendererColor(const Renderer& renderer, float* unlit) {
+Color RendererColor(const Renderer& renderer, float* unlit, float* tiled = nullptr) {
   Color color{1.f};
   const Material* material = renderer.sharedMaterial();
   if (material) {
     if (material->Properties().HasColor(SceneCollector::kColorProperty))
       color = material->GetColor(SceneCollector::kColorProperty);
     if (unlit && material->Shader().find("Unlit") != std::string::npos) *unlit = 1.f;
+    if (tiled && material->Shader().find("Grid") != std::string::npos) *tiled = 1.f;
   }
   MaterialPropertyBlock block;
   renderer.GetPropertyBlock(block);
@@ -118,7 +119,7 @@ void AddMesh(Frame& f, const MeshRenderer& renderer) {
   MeshFor(object, draw.mesh, local);
   draw.model = object.transform().LocalToWorldMatrix() * local;
   SplitLargeFaces(draw);
-  draw.color = RendererColor(renderer, &draw.unlit);
+  draw.color = RendererColor(renderer, &draw.unlit, &draw.tiled);
   if (draw.color.a <= 0.f) return;
   for (const auto& request : f.outlines)
     if (request.renderer == &renderer && request.width > draw.outlineWidth) {

@@ -23,7 +23,9 @@ MeshPass::~MeshPass() {
 namespace {
 // How strongly the key light's highlight shows, and how thick the air is.
 constexpr float kSpecular = 0.12f;
-constexpr float kFogDensity = 0.004f;
+// Clear near the soldier, the far land fading into the sky's colour.
+constexpr float kFogDensity = 0.04f;
+constexpr float kFogStart = 55.f;
 }  // namespace
 
 bool MeshPass::Initialise(std::string& error) {
@@ -34,7 +36,8 @@ bool MeshPass::Initialise(std::string& error) {
   for (int points = 0; points <= LightSet::kMaxPixelPointLights; ++points) {
     const std::string defines = "#define LIT\n#define MAX_VERTEX_LIGHTS " + std::to_string(LightSet::kMaxLights) +
                                 "\n#define POINT_LIGHTS " + std::to_string(points) + "\n";
-    if (!lit_[points].Build(api_, shaders::kMeshVertex, shaders::kMeshFragment, error, defines)) {
+    if (!lit_[points].Build(api_, shaders::kMeshVertex, shaders::kMeshFragment, error, defines) ||
+        !tiled_[points].Build(api_, shaders::kMeshVertex, shaders::kMeshFragment, error, defines + "#define TILED\n")) {
       error = "mesh " + error + " (the variant with " + std::to_string(points) + " point lights)";
       return false;
     }
@@ -98,9 +101,14 @@ void MeshPass::UseUnlit(const SceneDrawList& scene, Vector2 viewport, bool outli
   api_.Uniform1f(unlit_.Uniform("uOutlinePass"), outline ? 1.f : 0.f);
 }
 
-void MeshPass::UseLit(const SceneDrawList& scene) {
+void MeshPass::Use(Variant variant, const SceneDrawList& scene, Vector2 viewport, bool outline) {
+  if (variant == kUnlit) UseUnlit(scene, viewport, outline);
+  else UseLit(scene, variant == kTiled);
+}
+
+void MeshPass::UseLit(const SceneDrawList& scene, bool tiled) {
   const LightSet lights = LightSet::Split(scene.lights);
-  Program& program = lit_[lights.pixelLightCount];
+  Program& program = (tiled ? tiled_ : lit_)[lights.pixelLightCount];
   program.Use();
   const Matrix4x4 viewProj = scene.projection * scene.view;
   api_.UniformMatrix4fv(program.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -133,20 +141,19 @@ void MeshPass::UseLit(const SceneDrawList& scene) {
   api_.Uniform3f(program.Uniform("uEye"), scene.eye.x, scene.eye.y, scene.eye.z);
   api_.Uniform3f(program.Uniform("uSky"), 0.42f, 0.45f, 0.52f);
   api_.Uniform3f(program.Uniform("uGround"), 0.22f, 0.2f, 0.18f);
-  api_.Uniform1f(program.Uniform("uFogDensity"), kFogDensity);
+  api_.Uniform2f(program.Uniform("uFog"), kFogDensity, kFogStart);
   api_.Uniform3f(program.Uniform("uFogColor"), scene.clearColor.r, scene.clearColor.g, scene.clearColor.b);
 }
 
-// The groups in key order, which puts the lit ones first: one change of program at most.
+// The groups in key order, which puts them by variant: two changes of program at most.
 void MeshPass::DrawGroups(const SceneDrawList& scene, Vector2 viewport, bool outline) {
-  int inUse = -1;  // 0 lit, 1 unlit
+  int inUse = -1;
   for (auto& [key, group] : groups_) {
     if (group.empty()) continue;
-    const bool unlit = outline || key.unlit;
-    if (inUse != static_cast<int>(unlit)) {
-      if (unlit) UseUnlit(scene, viewport, outline);
-      else UseLit(scene);
-      inUse = static_cast<int>(unlit);
+    const Variant variant = outline ? kUnlit : key.variant;
+    if (inUse != variant) {
+      Use(variant, scene, viewport, outline);
+      inUse = variant;
     }
     DrawInstances(key.mesh, group);
   }
@@ -158,15 +165,14 @@ void MeshPass::DrawInOrder(const SceneDrawList& scene, const std::vector<MeshDra
   int inUse = -1;
   for (size_t i = 0; i < draws.size(); ++i) {
     const MeshDraw& d = draws[i];
-    const bool unlit = Unlit(d);
-    if (inUse != static_cast<int>(unlit)) {
-      if (unlit) UseUnlit(scene, viewport, false);
-      else UseLit(scene);
-      inUse = static_cast<int>(unlit);
+    const Variant variant = VariantOf(d);
+    if (inUse != variant) {
+      Use(variant, scene, viewport, false);
+      inUse = variant;
     }
     run.push_back({d.model, d.color, Vector4(0.f)});
     const bool last = i + 1 == draws.size();
-    if (last || !(draws[i + 1].mesh == d.mesh) || Unlit(draws[i + 1]) != unlit) {
+    if (last || !(draws[i + 1].mesh == d.mesh) || VariantOf(draws[i + 1]) != variant) {
       DrawInstances(d.mesh, run);
       run.clear();
     }
@@ -194,11 +200,11 @@ void MeshPass::Draw(const SceneDrawList& scene, const std::vector<MeshDraw>& dra
   api_.DepthMask(GL_TRUE);
   for (auto& [key, group] : groups_) group.clear();
   for (const MeshDraw& d : draws)
-    if (d.outlineWidth > 0.f) groups_[{d.mesh, true}].push_back({d.model, d.outlineColor, Vector4(0.f, d.outlineWidth, 0.f, 0.f)});
+    if (d.outlineWidth > 0.f) groups_[{d.mesh, kUnlit}].push_back({d.model, d.outlineColor, Vector4(0.f, d.outlineWidth, 0.f, 0.f)});
   api_.CullFace(GL_FRONT);
   DrawGroups(scene, viewport, true);
   for (auto& [key, group] : groups_) group.clear();
-  for (const MeshDraw& d : draws) groups_[{d.mesh, Unlit(d)}].push_back({d.model, d.color, Vector4(0.f)});
+  for (const MeshDraw& d : draws) groups_[{d.mesh, VariantOf(d)}].push_back({d.model, d.color, Vector4(0.f)});
   api_.CullFace(GL_BACK);
   DrawGroups(scene, viewport, false);
 }

@@ -41,12 +41,15 @@ class MeshPass {
     Color color;
     Vector4 params;
   };
-  // A run of instances drawn by one call: the shape, and whether the unlit variant draws it.
+  // Which program draws a mesh: lit, lit and tiled (the ground's flagstones, whose few extra
+  // operations no other pixel pays for), or unlit.
+  enum Variant : int { kLit = 0, kTiled = 1, kUnlit = 2 };
+  // A run of instances drawn by one call: the shape, and the variant that draws it.
   struct GroupKey {
     MeshKey mesh;
-    bool unlit = false;
+    Variant variant = kLit;
     friend bool operator<(const GroupKey& a, const GroupKey& b) {
-      if (a.unlit != b.unlit) return a.unlit < b.unlit;
+      if (a.variant != b.variant) return a.variant < b.variant;
       return a.mesh < b.mesh;
     }
   };
@@ -54,14 +57,19 @@ class MeshPass {
   void DrawInstances(const MeshKey& key, const std::vector<Instance>& instances);
   void DrawGroups(const SceneDrawList& scene, Vector2 viewport, bool outline);
   void DrawInOrder(const SceneDrawList& scene, const std::vector<MeshDraw>& draws, Vector2 viewport);
-  bool Unlit(const MeshDraw& draw) const { return flat_ || draw.unlit > 0.5f; }
-  // Make a variant current with this frame's uniforms (the lit one for the frame's point lights).
+  Variant VariantOf(const MeshDraw& draw) const {
+    if (flat_ || draw.unlit > 0.5f) return kUnlit;
+    return draw.tiled > 0.5f ? kTiled : kLit;
+  }
+  // Make a variant current with this frame's uniforms (the lit ones for the frame's point lights).
+  void Use(Variant variant, const SceneDrawList& scene, Vector2 viewport, bool outline);
   void UseUnlit(const SceneDrawList& scene, Vector2 viewport, bool outline);
-  void UseLit(const SceneDrawList& scene);
+  void UseLit(const SceneDrawList& scene, bool tiled);
 
   const Api& api_;
   Program unlit_;
   Program lit_[LightSet::kMaxPixelPointLights + 1];
+  Program tiled_[LightSet::kMaxPixelPointLights + 1];
   bool flat_ = false;
   GLuint instanceBuffer_ = 0;
   std::map<MeshKey, GpuMesh> meshes_;

@@ -26,8 +26,11 @@ uniform int uVertexLightCount;
 uniform vec4 uVertexLightVector[MAX_VERTEX_LIGHTS];  // direction travelled (w 0) or position (w 1)
 uniform vec4 uVertexLightColor[MAX_VERTEX_LIGHTS];   // colour, range
 uniform vec3 uKeyDirection;                          // towards the key light
-uniform float uFogDensity;
+uniform vec2 uFog;  // density, and the distance where the air starts to thicken
 out vec3 vNormal;
+#ifdef TILED
+out vec2 vGrid;     // world x and z
+#endif
 out vec4 vHalf;     // the key light's half vector; the fog factor
 out vec4 vDiffuse;  // the colour under the ambient and the per-vertex lights; its alpha
 #if POINT_LIGHTS > 0
@@ -68,7 +71,10 @@ void main() {
   float eyeDistance = length(toEye);
   vNormal = n;
   vHalf.xyz = normalize(uKeyDirection + toEye / max(eyeDistance, 1e-4));
-  vHalf.w = clamp(1.0 - exp(-uFogDensity * eyeDistance), 0.0, 0.6);
+  vHalf.w = clamp(1.0 - exp(-uFog.x * max(eyeDistance - uFog.y, 0.0)), 0.0, 0.85);
+#ifdef TILED
+  vGrid = world.xz;
+#endif
   vDiffuse = vec4(aColor.rgb * VertexLight(n, world.xyz), aColor.a);
 #if POINT_LIGHTS > 0
   vWorld = world.xyz;
@@ -89,9 +95,14 @@ void main() {
 
 // The lit variants, one per count of point lights lit per pixel (POINT_LIGHTS, a constant, so the
 // loop unrolls). The key light's specular is Blinn-Phong with the power of 32 taken by squaring; at
-// that power a face turned from the light shows none, so nothing gates it.
+// that power a face turned from the light shows none, so nothing gates it. A tiled surface (the
+// ground, the TILED variants) gets 4-unit flagstones, every other one lighter, their joints darker and
+// antialiased; the few operations are cheaper than a texture fetch on a software rasteriser.
 const char* const kMeshFragment = R"(
 in vec3 vNormal;
+#ifdef TILED
+in vec2 vGrid;
+#endif
 in vec4 vHalf;
 in vec4 vDiffuse;
 #if POINT_LIGHTS > 0
@@ -107,7 +118,16 @@ void main() {
   vec3 n = normalize(vNormal);
   float s = max(dot(n, normalize(vHalf.xyz)), 0.0);
   s *= s; s *= s; s *= s; s *= s; s *= s;
-  vec3 color = vDiffuse.rgb + uKeySpecular * s;
+  vec3 color = vDiffuse.rgb;
+#ifdef TILED
+  vec2 g = vGrid * 0.25;
+  vec2 edge = abs(fract(g) - 0.5);
+  vec2 w = fwidth(g) * 1.5 + 0.02;
+  float joint = max(smoothstep(0.5 - w.x, 0.5, edge.x), smoothstep(0.5 - w.y, 0.5, edge.y));
+  float checker = step(0.0, (fract(g.x * 0.5) - 0.5) * (fract(g.y * 0.5) - 0.5));
+  color *= 0.965 + 0.07 * checker - 0.2 * joint;
+#endif
+  color += uKeySpecular * s;
 #if POINT_LIGHTS > 0
   vec3 point = vec3(0.0);
   for (int i = 0; i < POINT_LIGHTS; ++i) {

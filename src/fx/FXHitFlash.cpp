@@ -1,0 +1,71 @@
+#include "fx/FXHitFlash.h"
+
+#include "combat/Enemy.h"
+#include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/SceneCollector.h"
+#include "platform/runtime/Runtime.h"
+#include "player/Player.h"
+
+namespace game {
+
+GRENADIER_REFLECT(FXHitFlash) {
+  type.Field("flashColor", &FXHitFlash::flashColor)
+      .Field("strength", &FXHitFlash::strength)
+      .Field("duration", &FXHitFlash::duration);
+}
+
+float FXHitFlash::Health() const {
+  if (const auto* enemy = GetComponent<Enemy>()) return static_cast<float>(enemy->HP());
+  if (const auto* player = GetComponent<Player>()) return player->HP();
+  return -1.f;
+}
+
+void FXHitFlash::Start() { lastHealth_ = Health(); }
+
+void FXHitFlash::LateUpdate() {
+  const float health = Health();
+  const bool hurt = health >= 0.f && lastHealth_ >= 0.f && health < lastHealth_;
+  lastHealth_ = health;
+  if (flashing_) {
+    left_ -= runtime().time().deltaTime;
+    if (left_ <= 0.f || health <= 0.f) End();
+  }
+  if (hurt && health > 0.f && !flashing_) Begin();
+}
+
+void FXHitFlash::OnDisable() {
+  if (flashing_) End();
+}
+
+void FXHitFlash::Begin() {
+  const char* const key = engine::SceneCollector::kColorProperty;
+  saved_.clear();
+  for (engine::MeshRenderer* renderer : gameObject().GetComponentsInChildren<engine::MeshRenderer>()) {
+    engine::MaterialPropertyBlock block;
+    renderer->GetPropertyBlock(block);
+    engine::Color base{1.f};
+    if (block.HasColor(key)) base = block.GetColor(key);
+    else if (const engine::Material* material = renderer->sharedMaterial(); material && material->Properties().HasColor(key))
+      base = material->GetColor(key);
+    saved_.push_back({engine::Ref<engine::MeshRenderer>(renderer), block});
+    engine::MaterialPropertyBlock lit = block;
+    engine::Color tint = base + (flashColor - base) * strength;
+    tint.a = base.a;
+    lit.SetColor(key, tint);
+    renderer->SetPropertyBlock(lit);
+  }
+  flashing_ = true;
+  left_ = duration;
+}
+
+void FXHitFlash::End() {
+  for (const Saved& s : saved_)
+    if (engine::MeshRenderer* renderer = s.renderer.Get()) renderer->SetPropertyBlock(s.block);
+  saved_.clear();
+  flashing_ = false;
+}
+
+}  // namespace game
