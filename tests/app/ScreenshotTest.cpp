@@ -8,8 +8,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "TestSupport.h"
 #include "app/Autopilot.h"
@@ -72,21 +77,27 @@ const GameObject* FindActive(const GameObject& root, const std::string& name) {
 
 class GameScreenTest : public ::testing::Test {
  protected:
-  GameScreenTest() : runtime(engine::RuntimeOptions{.contentDir = GRENADIER_CONTENT_DIR, .dataDir = dir.File("data")}) {
-    runtime.screen().SetSize(540, 960);
+  GameScreenTest() { UseContent(GRENADIER_CONTENT_DIR); }
+
+  // A fresh game on that content, from fresh progress.
+  void UseContent(const std::string& content) {
+    runtime.reset();
+    std::filesystem::remove_all(dir.File("data"));
+    runtime = std::make_unique<engine::Runtime>(engine::RuntimeOptions{.contentDir = content, .dataDir = dir.File("data")});
+    runtime->screen().SetSize(540, 960);
   }
 
   void Open(const std::string& scene, int frames) {
-    runtime.scenes().LoadScene(scene);
+    runtime->scenes().LoadScene(scene);
     Steps(frames);
   }
   void Steps(int frames) {
-    for (int i = 0; i < frames; ++i) runtime.Step();
+    for (int i = 0; i < frames; ++i) runtime->Step();
   }
 
   // The frame as drawn now; written out for the README when asked to.
   Picture Shot(const std::string& name) {
-    Picture picture = renderer.Draw(runtime);
+    Picture picture = renderer.Draw(*runtime);
     EXPECT_EQ(picture.width, 540);
     if (const char* out = std::getenv("GRENADIER_SCREENSHOT_DIR"))
       EXPECT_TRUE(WritePng(std::string(out) + "/" + name + ".png", picture.rgba, picture.width, picture.height));
@@ -108,7 +119,7 @@ class GameScreenTest : public ::testing::Test {
   }
 
   const GameObject* Ui() {
-    for (const GameObject* root : runtime.scenes().GetActiveScene().GetRootGameObjects())
+    for (const GameObject* root : runtime->scenes().GetActiveScene().GetRootGameObjects())
       if (root->Name() == "UI") return root;
     return nullptr;
   }
@@ -140,20 +151,20 @@ class GameScreenTest : public ::testing::Test {
     const GameObject* target = Ui() ? FindActive(*Ui(), name) : nullptr;
     ASSERT_NE(target, nullptr) << name;
     const engine::Vector2 at = engine::EventSystem::ScreenCenterOf(*target->GetComponent<engine::RectTransform>());
-    runtime.input().QueuePointerDown(0, at);
-    runtime.Step();
-    runtime.input().QueuePointerUp(0, at);
-    runtime.Step();
+    runtime->input().QueuePointerDown(0, at);
+    runtime->Step();
+    runtime->input().QueuePointerUp(0, at);
+    runtime->Step();
   }
   void PressEscape() {
-    runtime.input().QueueKeyDown(engine::KeyCode::Escape);
-    runtime.Step();
-    runtime.input().QueueKeyUp(engine::KeyCode::Escape);
-    runtime.Step();
+    runtime->input().QueueKeyDown(engine::KeyCode::Escape);
+    runtime->Step();
+    runtime->input().QueueKeyUp(engine::KeyCode::Escape);
+    runtime->Step();
   }
 
   test_support::TempDir dir;
-  engine::Runtime runtime;
+  std::unique_ptr<engine::Runtime> runtime;
   render_test::OffscreenRenderer renderer;
 };
 
@@ -185,16 +196,16 @@ TEST_F(GameScreenTest, FightShowsTheCounterIconsTheLevelNumberTheHintAndTheRing)
   ExpectTextDrawn(picture, "First Hint", "Text");
   EXPECT_TRUE(CountPixels(picture, RectOf("Pause", "Pause Button"), IsWhite) > 50) << "the pause sign";
 
-  Autopilot pilot(runtime);
+  Autopilot pilot(*runtime);
   for (int i = 0; i < 400; ++i) {
     pilot.BeforeFrame();
-    runtime.Step();
+    runtime->Step();
   }
   EXPECT_FALSE(Shown("First Hint")) << "the hint goes once the player drags";
   picture = Shot("fight");
   // The ring: points on it are the ring's white much more often than points just inside it.
   const GameObject* soldier = nullptr;
-  for (const GameObject* root : runtime.scenes().GetActiveScene().GetRootGameObjects())
+  for (const GameObject* root : runtime->scenes().GetActiveScene().GetRootGameObjects())
     if (root->Name() == "Soldier") soldier = root;
   ASSERT_NE(soldier, nullptr);
   const GameObject* ring = FindActive(*soldier, "Detection Ring");
@@ -234,32 +245,39 @@ TEST_F(GameScreenTest, FailShowsItsTitleAndButtonsAndNoPause) {
   EXPECT_FALSE(game::UIPause::IsPaused());
 }
 
-// 9 dog tags at the end of the first level buy Power or Health (8 each), not Speed, Range or Attack
-// speed (10 and more): two entries, one under the other with no gap, each with its effect, the
-// bonus held and a tag on its price.
+// Health made dear on the first level: with 11 dog tags Power (8), Speed and Range (10) are for sale,
+// Health (50) and Attack speed (12) are not. The entries on sale stand one under the other with no gap
+// where Health would be, each with its effect, the bonus held and a tag on its price.
 TEST_F(GameScreenTest, UpgradeShowsTheAffordableSkillsWithTheirEffectsClosedUp) {
+  test_support::TempDir content;
+  std::filesystem::copy(GRENADIER_CONTENT_DIR, content.path(), std::filesystem::copy_options::recursive);
+  const std::string global = content.File("data/GlobalData.json");
+  nlohmann::json data = nlohmann::json::parse(std::ifstream(global));
+  data["skillDatas"][1]["skillLevelDatas"][0]["coin"] = 50;
+  std::ofstream(global) << data.dump(1);
+  UseContent(content.str());
+
   Open("SC Level 1", 30);
-  game::SkillSaveData::Set(game::SkillData::Type::Health, 0.4f);
-  game::GameManager::instance->SetDogTagAmount(9);
+  game::SkillSaveData::Set(game::SkillData::Type::Speed, 0.18f);
+  game::GameManager::instance->SetDogTagAmount(11);
   game::GameManager::instance->GameFinished();
   Steps(60);
   const Picture picture = Shot("upgrade");
-  EXPECT_TRUE(Shown("Skill Power"));
-  EXPECT_TRUE(Shown("Skill Health"));
-  for (const char* hidden : {"Skill Speed", "Skill Range", "Skill AttackSpeed"}) EXPECT_FALSE(Shown(hidden)) << hidden;
-
-  const Rect power = RectOf("Page Upgrade", "Skill Power"), health = RectOf("Page Upgrade", "Skill Health");
-  const float gap = power.y - health.YMax();
-  EXPECT_NEAR(gap, 20.f * power.height / 170.f, 1.5f) << "Health sits right under Power";
+  for (const char* hidden : {"Skill Health", "Skill AttackSpeed"}) EXPECT_FALSE(Shown(hidden)) << hidden;
+  const std::vector<const char*> entries{"Skill Power", "Skill Speed", "Skill Range"};
+  for (size_t i = 0; i + 1 < entries.size(); ++i) {
+    const Rect upper = RectOf("Page Upgrade", entries[i]), lower = RectOf("Page Upgrade", entries[i + 1]);
+    EXPECT_NEAR(upper.y - lower.YMax(), 20.f * upper.height / 170.f, 1.5f) << entries[i + 1] << " right under " << entries[i];
+  }
 
   EXPECT_EQ(TextOf("Skill Power", "Effect"), "+15% blast damage");
   EXPECT_EQ(TextOf("Skill Power", "Bonus"), "now 0%");
-  EXPECT_EQ(TextOf("Skill Health", "Effect"), "+20% health");
-  EXPECT_EQ(TextOf("Skill Health", "Bonus"), "now +40%");
+  EXPECT_EQ(TextOf("Skill Speed", "Effect"), "+6% running speed");
+  EXPECT_EQ(TextOf("Skill Speed", "Bonus"), "now +18%");
   EXPECT_EQ(TextOf("Skill Power", "Caption"), "8");
   ExpectTextDrawn(picture, "Skill Power", "Effect", [](const Color& c) { return c.r > 0.8f && c.g > 0.65f && c.b < 0.6f; });
-  ExpectTextDrawn(picture, "Skill Health", "Bonus", [](const Color& c) { return c.r > 0.6f && c.b > 0.6f; });
-  for (const char* entry : {"Skill Power", "Skill Health"}) {
+  ExpectTextDrawn(picture, "Skill Speed", "Bonus", [](const Color& c) { return c.r > 0.6f && c.b > 0.6f; });
+  for (const char* entry : entries) {
     const GameObject* buy = FindActive(*FindActive(*Ui(), entry), "Buy");
     ASSERT_NE(buy, nullptr);
     ExpectIcon(picture, RectOf("Buy", "Tag Icon", FindActive(*buy, "Tag Icon")), Color(1.f, 0.95f, 0.7f, 1.f),
@@ -274,7 +292,7 @@ TEST_F(GameScreenTest, PauseShowsItsButtonsAndSettingsAndAppliesThemAtOnce) {
   PressEscape();
   Steps(10);
   ASSERT_TRUE(game::UIPause::IsPaused());
-  EXPECT_EQ(runtime.time().timeScale, 0.f);
+  EXPECT_EQ(runtime->time().timeScale, 0.f);
   Picture picture = Shot("pause");
   ExpectTextDrawn(picture, "Page Pause", "Title");
   ExpectTextDrawn(picture, "Resume Button", "Caption");
@@ -284,23 +302,23 @@ TEST_F(GameScreenTest, PauseShowsItsButtonsAndSettingsAndAppliesThemAtOnce) {
   EXPECT_TRUE(render_test::Near(picture.At(RectOf("Sound Row", "Sound Switch").Center() + beside), on, 0.1f));
 
   Tap("Sound Switch");
-  EXPECT_EQ(runtime.prefs().GetInt(game::GameSettings::kSoundKey, -1), 0);
+  EXPECT_EQ(runtime->prefs().GetInt(game::GameSettings::kSoundKey, -1), 0);
   EXPECT_EQ(game::AudioManager::instance->SfxVolume(), 0.f);
   EXPECT_EQ(game::AudioManager::instance->MusicVolume(), 1.f);
   Tap("Language Button");
-  EXPECT_EQ(runtime.prefs().GetInt(game::GameSettings::kLanguageKey, -1), 1);
+  EXPECT_EQ(runtime->prefs().GetInt(game::GameSettings::kLanguageKey, -1), 1);
   picture = Shot("pause-de");
   EXPECT_TRUE(render_test::Near(picture.At(RectOf("Sound Row", "Sound Switch").Center() + beside), off, 0.1f));
   EXPECT_EQ(TextOf("Sound Switch", "Caption"), "Aus");
   EXPECT_EQ(TextOf("Page Pause", "Title"), "Pause");
   EXPECT_EQ(TextOf("Resume Button", "Caption"), "Weiter");
   EXPECT_EQ(TextOf("Language Button", "Caption"), "Deutsch");
-  EXPECT_EQ(runtime.time().timeScale, 0.f) << "the taps did not resume";
+  EXPECT_EQ(runtime->time().timeScale, 0.f) << "the taps did not resume";
 
   PressEscape();
   Steps(2);
   EXPECT_FALSE(game::UIPause::IsPaused());
-  EXPECT_EQ(runtime.time().timeScale, 1.f);
+  EXPECT_EQ(runtime->time().timeScale, 1.f);
   EXPECT_TRUE(Shown("Pause Button"));
 }
 
