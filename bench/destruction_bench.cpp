@@ -2,6 +2,7 @@
 // while the pieces fall, rest and shrink away, until the debris container is empty. Reports the frame
 // cost of that run (mean and worst) and the heap allocations per frame on the way.
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>

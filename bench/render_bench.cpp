@@ -1,8 +1,9 @@
 // Window mode's frame cost at 540 x 960 under whatever GL the machine has (Mesa's llvmpipe software
-// rasteriser in CI): the busiest shipped level under the autopilot, rendered off screen. Reports frames
-// per second of wall time, CPU time per frame (every thread of the process: llvmpipe rasterises on
-// worker threads), and the renderer's share of the frame (reading the scene and drawing it, up to the
-// rasteriser finishing).
+// rasteriser in CI): the busiest shipped level under the autopilot, rendered off screen, lit as the
+// game draws it, in flat colours (the floor of filling the screen, which lighting is measured
+// against) and at lower render scales. Reports frames per second of wall time, CPU time per
+// frame (every thread of the process: llvmpipe rasterises on worker threads), and the renderer's share
+// of the frame (reading the scene and drawing it, up to the rasteriser finishing).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,7 +20,12 @@
 
 namespace {
 
-void RunLevel(benchmark::State& state, const std::string& scene) {
+struct Look {
+  bool flat = false;  // meshes unlit in their plain colours: the fill floor lighting is measured against
+  float scale = 1.f;  // the renderer's render scale
+};
+
+void RunLevel(benchmark::State& state, const std::string& scene, Look look) {
   std::string error;
   auto window = app::Window::Open({540, 960, true, "bench"}, error);
   if (!window) {
@@ -31,6 +37,8 @@ void RunLevel(benchmark::State& state, const std::string& scene) {
     state.SkipWithError(error.c_str());
     return;
   }
+  renderer.SetFlatShading(look.flat);
+  renderer.SetRenderScale(look.scale);
   engine::Font font;
   if (font.Load(app::DefaultFontFile())) renderer.SetFont(&font);
 
@@ -68,6 +76,7 @@ void RunLevel(benchmark::State& state, const std::string& scene) {
     const double frames = static_cast<double>(state.iterations());
     state.counters["fps"] = frames / wall;
     state.counters["renderer_share"] = renderSeconds / wall;
+    state.counters["render_ms"] = 1000.0 * renderSeconds / frames;  // reading, drawing and finishing a frame
     state.counters["scene_read_share"] = collectSeconds / wall;  // of which reading the scene on the CPU
     state.counters["meshes"] = static_cast<double>(renderer.LastStats().meshes);
     state.counters["ui_quads"] = static_cast<double>(renderer.LastStats().uiQuads);
@@ -78,7 +87,20 @@ void RunLevel(benchmark::State& state, const std::string& scene) {
 }
 
 // The last level has the most enemies and buildings.
-void BM_BusiestLevelFrame(benchmark::State& state) { RunLevel(state, "SC Level 6"); }
+void BM_BusiestLevelFrame(benchmark::State& state) { RunLevel(state, "SC Level 6", {}); }
+void BM_BusiestLevelFrameFlat(benchmark::State& state) { RunLevel(state, "SC Level 6", {true}); }
+// The argument is the render scale in percent.
+void BM_BusiestLevelFrameScaled(benchmark::State& state) {
+  RunLevel(state, "SC Level 6", {false, static_cast<float>(state.range(0)) / 100.f});
+}
 BENCHMARK(BM_BusiestLevelFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(300);
+BENCHMARK(BM_BusiestLevelFrameFlat)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(300);
+BENCHMARK(BM_BusiestLevelFrameScaled)
+    ->Arg(75)
+    ->Arg(50)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(300);
 
 }  // namespace

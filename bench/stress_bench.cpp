@@ -4,10 +4,11 @@
 // circling at 10 units/s, 500 debris cubes dropped on the roofs; 50 Hz, 60 warm-up frames, then 600.
 // Each variant runs ours and bare interleaved, three rounds, and reports per-frame medians and means
 // of the steady frames, the first 120 frames apart (the load stutter), heap allocations per steady
-// frame and the last frame that allocated at all. Allocations are counted through a replaced operator
-// new and Bullet's allocator hook: for ours the engine's own, which recycles Bullet's small blocks;
-// for bare a counting one. "ours_physics" is our frame without the runtime's update passes (scripts
-// called directly, then the physics step).
+// frame and the last frame that allocated at all, and the time to make the scene and step its first
+// frame (bare Bullet builds its world as the scene is made, ours in the first frame). Allocations are
+// counted through a replaced operator new and Bullet's allocator hook: for ours the engine's own,
+// which recycles Bullet's small blocks; for bare a counting one. "ours_physics" is our frame without
+// the runtime's update passes (scripts called directly, then the physics step).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/physics/BulletMemory.h"
 #include "platform/physics/BoxCollider.h"
@@ -187,6 +189,17 @@ struct OursScene {
     ground.AddComponent<BoxCollider>().SetSize({200, 1, 200});
 
     const std::vector<Site> sites = Sites();
+    AddBuildings(sites);
+    GameObject& player = runtime.CreateGameObject("Player");
+    player.SetLayer(kPlayer);
+    player.transform().SetPosition(PlayerAt(0.f));
+    Capsule(player);
+    player.AddComponent<Rigidbody>().SetIsKinematic(true);
+    playerScript = &player.AddComponent<StressPlayer>();
+    AddEnemies(player);
+    AddDebris(sites);
+  }
+  void AddBuildings(const std::vector<Site>& sites) {
     for (const Site& s : sites)
       for (int a = 0; a < 5; ++a)
         for (int b = 0; b < 5; ++b)
@@ -201,14 +214,8 @@ struct OursScene {
               fragments.push_back(&rb);
             }
           }
-
-    GameObject& player = runtime.CreateGameObject("Player");
-    player.SetLayer(kPlayer);
-    player.transform().SetPosition(PlayerAt(0.f));
-    Capsule(player);
-    player.AddComponent<Rigidbody>().SetIsKinematic(true);
-    playerScript = &player.AddComponent<StressPlayer>();
-
+  }
+  void AddEnemies(GameObject& player) {
     for (int i = 0; i < 200; ++i) {
       GameObject& e = runtime.CreateGameObject("Enemy");
       e.SetLayer(kEnemy);
@@ -225,7 +232,8 @@ struct OursScene {
       enemyScripts.push_back(&e.AddComponent<StressEnemy>());
       enemyScripts.back()->player = Ref<GameObject>(player);
     }
-
+  }
+  void AddDebris(const std::vector<Site>& sites) {
     std::mt19937 rng(12345);
     for (int k = 0; k < 500; ++k) {
       GameObject& d = runtime.CreateGameObject("Debris");
@@ -395,6 +403,7 @@ struct BareScene {
 
 struct Run {
   std::vector<double> ms;  // every frame, warm-up included
+  double buildMs = 0;      // making the scene's objects, before the first frame
   long long steadyAllocations = 0, steadyBulletAllocations = 0;
   int maxFrameAllocations = 0;
   int lastAllocatingFrame = -1;  // warm-up included
@@ -410,7 +419,9 @@ Run Measure(Variant variant, bool physicsOnly = false) {
   // Each side's Bullet objects are all gone before the other side's hook takes over.
   if constexpr (std::is_same_v<Scene, BareScene>) btAlignedAllocSetCustom(CountedAlloc, CountedFree);
   else engine::UseBulletMemory();
+  const auto built0 = std::chrono::steady_clock::now();
   Scene scene(variant);
+  run.buildMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - built0).count();
   if constexpr (std::is_same_v<Scene, OursScene>) scene.physicsOnly = physicsOnly;
   for (int f = 0; f < kWarmup + kFrames; ++f) {
     const long long before = Allocations(), bulletBefore = BulletAllocations();
@@ -447,7 +458,7 @@ std::vector<double> Slice(const std::vector<double>& v, int from, int to) {
 }
 
 void BM_Stress(benchmark::State& state, Variant variant) {
-  std::vector<double> oursSteady, bareSteady, oursFirst, bareFirst, physicsSteady;
+  std::vector<double> oursSteady, bareSteady, oursFirst, bareFirst, physicsSteady, oursLoad, bareLoad;
   Run ours, bare;
   for (auto _ : state) {
     for (int round = 0; round < kRounds; ++round) {
@@ -456,6 +467,9 @@ void BM_Stress(benchmark::State& state, Variant variant) {
       const Run physics = Measure<OursScene>(variant, true);
       const auto p = Slice(physics.ms, kWarmup, kWarmup + kFrames);
       physicsSteady.insert(physicsSteady.end(), p.begin(), p.end());
+      // Bare Bullet builds its world as the scene is made; ours builds it in the first frame.
+      oursLoad.push_back(ours.buildMs + ours.ms[0]);
+      bareLoad.push_back(bare.buildMs + bare.ms[0]);
       for (const Run* r : {&ours, &bare}) {
         auto& steady = r == &ours ? oursSteady : bareSteady;
         auto& first = r == &ours ? oursFirst : bareFirst;
@@ -479,6 +493,8 @@ void BM_Stress(benchmark::State& state, Variant variant) {
   state.counters["bare_first120_mean_ms"] = Mean(bareFirst);
   state.counters["ours_first120_max_ms"] = *std::max_element(oursFirst.begin(), oursFirst.end());
   state.counters["bare_first120_max_ms"] = *std::max_element(bareFirst.begin(), bareFirst.end());
+  state.counters["ours_build_and_first_frame_ms"] = Median(oursLoad);
+  state.counters["bare_build_and_first_frame_ms"] = Median(bareLoad);
   state.counters["ours_allocs/frame"] = static_cast<double>(ours.steadyAllocations) / kFrames;
   state.counters["ours_allocs_max"] = ours.maxFrameAllocations;
   state.counters["ours_allocs_in_bullet/frame"] = static_cast<double>(ours.steadyBulletAllocations) / kFrames;

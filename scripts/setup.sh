@@ -6,7 +6,7 @@ set -eu
 PACKAGES="build-essential cmake pkg-config
   libbullet-dev librecast-dev libsqlite3-dev libsdl2-dev libgl-dev libegl-dev
   libglm-dev nlohmann-json3-dev libfmt-dev libcli11-dev libstb-dev libtweeny-dev
-  libopenal-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core"
+  libopenal-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core chromium"
 [ "${1:-}" = fuzz ] && PACKAGES="$PACKAGES clang-14 libclang-rt-14-dev"
 
 missing=""

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/Autopilot.h"
+#include "app/DataDirectory.h"
 #include "app/Diagnostics.h"
 #include "app/InstallLayout.h"
 #include "app/LanguageSetting.h"
@@ -62,6 +63,13 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     }
   } simulation(*device);
 
+  DataDirectoryLock lock;
+  if (std::string message; !lock.Acquire(options.dataDir, message)) {
+    report.Error(message);
+    return 1;
+  } else if (!message.empty()) {
+    report.Warning(message);
+  }
   engine::RuntimeOptions runtimeOptions;
   runtimeOptions.contentDir = options.content;
   runtimeOptions.dataDir = options.dataDir;

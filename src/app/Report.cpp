@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "app/CacheDirectory.h"
 #include "app/ContentCheck.h"
 #include "app/ReportCharts.h"
 #include "app/ReportFigures.h"
@@ -54,6 +55,7 @@ bool WriteFile(const fs::path& file, const std::string& text, std::ostream& err)
 }  // namespace
 
 int RunReport(const ReportOptions& options, std::ostream& err) {
+  UseNavMeshCache();  // the check below builds every scene's mesh: the campaigns then find them
   std::ostringstream quiet;
   if (CheckContent(options.content, quiet, err) != 0) {
     err << "error: the content has errors; no campaign started\n";

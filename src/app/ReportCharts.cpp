@@ -166,7 +166,8 @@ std::optional<ReportChart> Bought(const ReportFigures& f) {
   order.push_back("none");
   return ShareChart(f, perLevel, SeriesOrder(perLevel, order),
                     NewChart(f, "bought", "Economy", "What was bought", "% of upgrade pages",
-                             "The skill bought at the upgrade page after each level, or none."),
+                             "The skill bought after each level, or none (also when nothing was affordable and the game "
+                             "skipped the page)."),
                     totals);
 }
 
@@ -228,7 +229,8 @@ ReportCharts ReportCharts::From(const ReportFigures& f) {
   }
   if (auto held = BoxChart(f, &LevelFigures::tagsHeld,
                            NewChart(f, "tags-held", "Economy", "Dog tags held before each upgrade page", "dog tags",
-                                    "What a campaign held as the upgrade page opened, beside that page's prices."),
+                                    "What a campaign held as the upgrade page opened, beside that page's prices: reckoned from "
+                                    "fresh progress by the dog tags each attempt credited less the prices paid."),
                            "dog tags")) {
     AddPriceTicks(*held, f);
     out.charts.push_back(std::move(*held));

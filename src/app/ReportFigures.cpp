@@ -12,11 +12,28 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Fields of an attempt that the play telemetry adds to `sim --json`.
-constexpr const char* kDamageTaken = "damageTaken";
-constexpr const char* kFragmentsBroken = "fragmentsBroken";
-constexpr const char* kBurstDistance = "medianBurstDistance";
-constexpr const char* kDeathCause = "deathCause";
+// Where an attempt keeps each measure, as JSON pointers: the play telemetry's record ("play") first,
+// then the older flat fields, so the report reads the output of either.
+const char* const kThrows[] = {"/play/bombs/thrown", "/throws"};
+const char* const kDogTags[] = {"/play/dogTags/credited", "/dogTags"};
+const char* const kDamageTaken[] = {"/play/damage/taken"};
+const char* const kFragmentsBroken[] = {"/play/fragments/broken"};
+const char* const kBurstDistance[] = {"/play/bombs/medianDistance"};
+constexpr const char* kDeaths = "/play/deaths";  // cause -> count
+
+template <size_t N>
+std::optional<double> Measure(const Json& object, const char* const (&pointers)[N]) {
+  for (const char* pointer : pointers) {
+    const Json::json_pointer at(pointer);
+    if (object.contains(at) && object.at(at).is_number()) return object.at(at).get<double>();
+  }
+  return std::nullopt;
+}
+
+template <size_t N>
+int Count(const Json& object, const char* const (&pointers)[N]) {
+  return static_cast<int>(Measure(object, pointers).value_or(0.0));
+}
 
 std::optional<double> NumberField(const Json& object, const char* key) {
   const auto it = object.find(key);
@@ -29,7 +46,18 @@ std::string StringField(const Json& object, const char* key) {
   return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-int IntField(const Json& object, const char* key) { return static_cast<int>(NumberField(object, key).value_or(0.0)); }
+// A failed attempt's causes of death; "unknown" when the attempt names none.
+void AddDeaths(const Json& attempt, std::map<std::string, int>& causes) {
+  int named = 0;
+  const Json::json_pointer at(kDeaths);
+  if (attempt.contains(at) && attempt.at(at).is_object())
+    for (const auto& [cause, count] : attempt.at(at).items())
+      if (count.is_number_integer() && count.get<int>() > 0) {
+        causes[cause] += count.get<int>();
+        named += count.get<int>();
+      }
+  if (named == 0) ++causes["unknown"];
+}
 
 // One campaign's walk through the levels, with the dog tags it holds reckoned from what each attempt
 // collected and what each purchase cost (a campaign starts from fresh progress, with none).
@@ -47,18 +75,15 @@ struct CampaignWalk {
     LevelFigures& out = figures.levels[level];
     AtLevel& here = levels[level];
     if (here.attempts++ == 0) ++out.reached;
-    here.throws += IntField(a, "throws");
-    here.kills += IntField(a, "killed");
-    here.dogTags += IntField(a, "dogTags");
-    held += IntField(a, "dogTags");
-    if (auto v = NumberField(a, kDamageTaken)) out.damageTaken.Add(*v);
-    if (auto v = NumberField(a, kFragmentsBroken)) out.fragmentsBroken.Add(*v);
-    if (auto v = NumberField(a, kBurstDistance)) out.burstDistance.Add(*v);
+    here.throws += Count(a, kThrows);
+    here.kills += static_cast<int>(NumberField(a, "killed").value_or(0.0));
+    here.dogTags += Count(a, kDogTags);
+    held += Count(a, kDogTags);
+    if (auto v = Measure(a, kDamageTaken)) out.damageTaken.Add(*v);
+    if (auto v = Measure(a, kFragmentsBroken)) out.fragmentsBroken.Add(*v);
+    if (auto v = Measure(a, kBurstDistance)) out.burstDistance.Add(*v);
     const std::string outcome = StringField(a, "outcome");
-    if (outcome == "fail") {
-      const std::string cause = StringField(a, kDeathCause);
-      ++out.deathCauses[cause.empty() ? "unknown" : cause];
-    }
+    if (outcome == "fail") AddDeaths(a, out.deathCauses);
     if (outcome != "complete" || here.cleared) return;
     here.cleared = true;
     if (here.attempts == 1) ++out.firstAttemptWins;

@@ -1,5 +1,7 @@
 #include "app/ReportPage.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "app/ReportCharts.h"
@@ -50,13 +52,31 @@ std::string Intro(const ReportFigures& f) {
   return out;
 }
 
+// One row per level of the figures a designer looks at first.
+std::string Glance(const ReportFigures& f) {
+  ReportTable table;
+  table.columns = {"level", "campaigns", "first-attempt wins", "median time to clear (s)", "median health left",
+                   "median dog tags earned", "cheapest next skill"};
+  for (size_t i = 0; i < f.levels.size(); ++i) {
+    const LevelFigures& level = f.levels[i];
+    if (level.reached == 0) continue;
+    auto median = [](const Distribution& d) { return d.Empty() ? std::string("-") : fmt::format("{:.4g}", d.Quantile(0.5)); };
+    const std::vector<int>& prices = i < f.prices.size() ? f.prices[i] : std::vector<int>{};
+    table.rows.push_back({level.scene, std::to_string(level.reached),
+                          fmt::format("{:.0f}%", 100.0 * level.firstAttemptWins / level.reached),
+                          median(level.secondsToClear), median(level.healthLeft), median(level.dogTagsEarned),
+                          prices.empty() ? "-" : std::to_string(*std::min_element(prices.begin(), prices.end()))});
+  }
+  return "<h2>At a glance</h2>\n" + Table(table) + "\n";
+}
+
 }  // namespace
 
 std::string ReportPage::Html(const ReportFigures& figures, const ReportCharts& charts) {
   std::string out = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">";
   out += fmt::format("<title>Balance report: {} campaigns</title><style>{}</style></head><body>\n",
                      figures.campaigns, kStyle);
-  out += "<h1>Balance report</h1>\n" + Intro(figures) + "\n";
+  out += "<h1>Balance report</h1>\n" + Intro(figures) + "\n" + Glance(figures);
   std::string section;
   for (const ReportChart& chart : charts.charts) {
     if (chart.section != section) {
@@ -76,7 +96,7 @@ std::string ReportPage::Html(const ReportFigures& figures, const ReportCharts& c
 }
 
 std::string ReportPage::Csv(const ReportCharts& charts) {
-  // Fields never hold a comma or a quote except in level names, which are quoted.
+  // A field with a comma, a quote or a line break is quoted.
   auto field = [](const std::string& text) {
     if (text.find_first_of(",\"\n") == std::string::npos) return text;
     std::string quoted = "\"";

@@ -24,12 +24,20 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// A private directory for the children's progress and output, removed with everything in it.
+// A private directory for the children's progress and output, removed with everything in it. In
+// memory when the system offers a RAM file system: the campaigns' progress is thrown away, and on a
+// disk every dog tag's durable write waits for it (a campaign took twice as long).
 class ScratchDirectory {
  public:
   ScratchDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "grenadier-report-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
+    std::error_code ec;
+    for (const fs::path& base : {fs::path("/dev/shm"), fs::temp_directory_path(ec)}) {
+      std::string pattern = (base / "grenadier-report-XXXXXX").string();
+      if (!base.empty() && fs::is_directory(base, ec) && mkdtemp(pattern.data())) {
+        path_ = pattern;
+        return;
+      }
+    }
   }
   ~ScratchDirectory() {
     std::error_code ec;

@@ -13,10 +13,10 @@
 #include "app/CacheDirectory.h"
 #include "app/Campaign.h"
 #include "app/ContentCheck.h"
+#include "app/DataDirectory.h"
 #include "app/Diagnostics.h"
 #include "app/LanguageSetting.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/navigation/NavigationSystem.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneManager.h"
 
@@ -46,44 +46,39 @@ class FreshDataDirectory {
   std::string path_;
 };
 
-}  // namespace
+// The directory the run keeps its progress in, held for the run: the one asked for, locked, or a
+// fresh one. Empty, with the reason reported, when the run cannot start.
+std::string HoldDataDirectory(const std::string& asked, DataDirectoryLock& lock,
+                              std::optional<FreshDataDirectory>& fresh, Diagnostics& report) {
+  if (std::string message; !lock.Acquire(asked, message)) {
+    report.Error(message);
+    return {};
+  } else if (!message.empty()) {
+    report.Warning(message);
+  }
+  if (!asked.empty()) return asked;
+  fresh.emplace();
+  if (fresh->Path().empty()) report.Error("cannot make a temporary data directory; give one with --data-dir");
+  return fresh->Path();
+}
 
-int RunSimulation(const SimulationOptions& options, std::ostream& out, std::ostream& err) {
-  // Checked on a runtime of its own that keeps nothing, so refused content never touches the
-  // player's progress.
-  std::ostringstream quiet;
-  if (CheckContent(options.content, quiet, err) != 0) {
-    err << "error: the content has errors; not starting\n";
-    return 1;
-  }
-  Diagnostics report(err);
-  std::optional<FreshDataDirectory> fresh;
-  if (options.dataDir.empty()) {
-    fresh.emplace();
-    if (fresh->Path().empty()) {
-      report.Error("cannot make a temporary data directory; give one with --data-dir");
-      return 1;
-    }
-  }
-  engine::RuntimeOptions runtimeOptions;
-  runtimeOptions.contentDir = options.content;
-  runtimeOptions.dataDir = fresh ? fresh->Path() : options.dataDir;
-  runtimeOptions.seed = options.seed;
-  runtimeOptions.culture = options.culture;
-  engine::Runtime runtime(runtimeOptions);
-  report.Follow(runtime.log());
-  if (const std::string cache = UserCacheDirectory(); !cache.empty())
-    runtime.navigation().SetCacheDirectory(std::filesystem::path(cache) / "navmesh");
+// What must hold before the first frame: scenes to play, the language, a sound mix that can be
+// written.
+bool ReadyToPlay(engine::Runtime& runtime, const SimulationOptions& options, Diagnostics& report) {
   if (runtime.scenes().SceneCountInBuildSettings() == 0) {
     report.Error("the build lists no scenes");
-    return 1;
+    return false;
   }
-  if (!ApplyLanguage(runtime, options.language, report)) return 1;
+  if (!ApplyLanguage(runtime, options.language, report)) return false;
   if (!options.audioOut.empty() && !runtime.audio().StartRecording(options.audioOut)) {
     report.Error("cannot write the sound mix to " + options.audioOut);
-    return 1;
+    return false;
   }
+  return true;
+}
 
+int PlayCampaign(engine::Runtime& runtime, const SimulationOptions& options, Diagnostics& report, std::ostream& out,
+                 std::ostream& err) {
   const auto wallStart = std::chrono::steady_clock::now();
   Campaign campaign(runtime, {options.levels, options.maxFrames});
   const CampaignSummary summary = campaign.Play(options.json ? nullptr : &out, &err);
@@ -105,6 +100,33 @@ int RunSimulation(const SimulationOptions& options, std::ostream& out, std::ostr
     return 2;
   }
   return mixWritten ? 0 : 1;
+}
+
+}  // namespace
+
+int RunSimulation(const SimulationOptions& options, std::ostream& out, std::ostream& err) {
+  UseNavMeshCache();
+  // Checked on a runtime of its own that keeps nothing, so refused content never touches the
+  // player's progress.
+  std::ostringstream quiet;
+  if (CheckContent(options.content, quiet, err) != 0) {
+    err << "error: the content has errors; not starting\n";
+    return 1;
+  }
+  Diagnostics report(err);
+  DataDirectoryLock lock;
+  std::optional<FreshDataDirectory> fresh;
+  const std::string dataDir = HoldDataDirectory(options.dataDir, lock, fresh, report);
+  if (dataDir.empty()) return 1;
+  engine::RuntimeOptions runtimeOptions;
+  runtimeOptions.contentDir = options.content;
+  runtimeOptions.dataDir = dataDir;
+  runtimeOptions.seed = options.seed;
+  runtimeOptions.culture = options.culture;
+  engine::Runtime runtime(runtimeOptions);
+  report.Follow(runtime.log());
+  if (!ReadyToPlay(runtime, options, report)) return 1;
+  return PlayCampaign(runtime, options, report, out, err);
 }
 
 }  // namespace app

@@ -124,8 +124,9 @@ std::string SvgPlot::Render() const {
   auto x = [&](int category) { return kLeft + band * (category + 0.5); };
   auto y = [&](double v) { return kBottom - std::clamp(v / max, 0.0, 1.0) * (kBottom - kTop); };
   std::string out = fmt::format(
-      R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 {} {}" width="{}" height="{}" role="img">)", kWidth,
-      kHeight, kWidth, kHeight);
+      R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 {0} {1}" width="{0}" height="{1}" role="img" )"
+      R"(font-family="sans-serif"><rect width="{0}" height="{1}" fill="#fff"/>)",
+      kWidth, kHeight);
   out += Axes(max);
   for (const BoxMark& b : boxes_) {
     const double cx = x(b.category), w = band * 0.4;

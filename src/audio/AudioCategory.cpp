@@ -1,4 +1,5 @@
 #include "audio/AudioCategory.h"
+#include "platform/object/Reflection.h"
 
 namespace game {
 

@@ -4,6 +4,7 @@
 
 #include "audio/AudioUnit.h"
 #include "platform/content/Content.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/runtime/Runtime.h"
 

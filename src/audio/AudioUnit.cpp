@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/AudioManager.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/runtime/Runtime.h"
 

@@ -1,6 +1,7 @@
 #include "combat/Ball.h"
 
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/physics/Collision.h"
 #include "platform/runtime/Runtime.h"
 

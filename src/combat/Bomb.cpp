@@ -6,6 +6,7 @@
 #include "combat/Enemy.h"
 #include "core/SkillSaveData.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"

@@ -1,4 +1,5 @@
 #include "combat/BombData.h"
+#include "platform/object/Reflection.h"
 
 namespace game {
 

@@ -4,6 +4,7 @@
 #include "combat/Projection.h"
 #include "platform/input/Input.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 
 namespace game {

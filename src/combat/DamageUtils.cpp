@@ -4,18 +4,12 @@
 
 #include "core/DataManager.h"
 #include "core/LayerMaskUtils.h"
+#include "destruction/BuildingFrag.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/runtime/Runtime.h"
-
-#if __has_include("destruction/BuildingFrag.h")
-#include "destruction/BuildingFrag.h"
-#define GRENADIER_HAS_BUILDING_FRAG 1
-#else
-#define GRENADIER_HAS_BUILDING_FRAG 0
-#endif
 
 namespace game {
 
@@ -35,31 +29,19 @@ void DamageUtils::Overlap(const engine::Vector3& center, float radius, std::vect
 }
 
 bool DamageUtils::IsBuildingFragment(const engine::GameObject& object) {
-#if GRENADIER_HAS_BUILDING_FRAG
   return LayerMaskUtils::Includes(DataManager::GlobalData().buildingLayerMask, object.Layer()) &&
          object.GetComponent<BuildingFrag>() != nullptr;
-#else
-  (void)object;
-  return false;
-#endif
 }
 
 bool DamageUtils::DamageFragment(engine::GameObject& object, int damage) {
-#if GRENADIER_HAS_BUILDING_FRAG
   BuildingFrag* frag = object.GetComponent<BuildingFrag>();
   if (!frag) return false;
   frag->SetHP(frag->HP() - damage);
   return true;
-#else
-  (void)object;
-  (void)damage;
-  return false;
-#endif
 }
 
 void DamageUtils::DamageFragments(const std::vector<engine::Ref<engine::Collider>>& hits, const engine::Vector3& p,
                                   float falloffRadius, int amount) {
-#if GRENADIER_HAS_BUILDING_FRAG
   for (const auto& hit : hits) {
     engine::Collider* collider = hit.Get();
     if (!collider || !IsBuildingFragment(collider->gameObject())) continue;
@@ -67,12 +49,6 @@ void DamageUtils::DamageFragments(const std::vector<engine::Ref<engine::Collider
     const float d = engine::math::Distance(frag->transform().Position(), p);
     frag->SetHP(frag->HP() - FalloffDamage(d, falloffRadius, static_cast<float>(amount)));
   }
-#else
-  (void)hits;
-  (void)p;
-  (void)falloffRadius;
-  (void)amount;
-#endif
 }
 
 }  // namespace game

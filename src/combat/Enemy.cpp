@@ -12,10 +12,12 @@
 #include "core/Events.h"
 #include "core/GameManager.h"
 #include "core/VectorUtils.h"
+#include "fx/FXRagdoll.h"
 #include "platform/animation/Animator.h"
 #include "platform/effects/HighlightEffect.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
@@ -25,13 +27,6 @@
 #include "player/Item.h"
 #include "player/Player.h"
 #include "tween/TweenMPB.h"
-
-#if __has_include("fx/FXRagdoll.h")
-#include "fx/FXRagdoll.h"
-#define GRENADIER_HAS_RAGDOLL 1
-#else
-#define GRENADIER_HAS_RAGDOLL 0
-#endif
 
 namespace game {
 
@@ -92,10 +87,8 @@ void Enemy::SetHP(int value) {
 
 void Enemy::Die() {
   engine::Ref<Enemy> self(this);
-#if GRENADIER_HAS_RAGDOLL
   if (FXRagdoll* ragdoll = GetComponent<FXRagdoll>()) ragdoll->SetEnableRagdoll(true);
   if (!self) return;
-#endif
   if (EnemyWeapon* gun = Weapon())
     if (auto* body = gun->GetComponent<engine::Rigidbody>()) body->SetIsKinematic(false);
   if (auto* highlight = GetComponent<engine::HighlightEffect>()) highlight->SetEnabled(false);

@@ -1,4 +1,5 @@
 #include "combat/EnemyArea.h"
+#include "platform/object/Reflection.h"
 
 namespace game {
 

@@ -6,20 +6,15 @@
 #include "combat/DamageUtils.h"
 #include "core/GameManager.h"
 #include "core/VectorUtils.h"
+#include "fx/FXUtils.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/Runtime.h"
 #include "player/Player.h"
-
-#if __has_include("fx/FXUtils.h")
-#include "fx/FXUtils.h"
-#define GRENADIER_HAS_FX_UTILS 1
-#else
-#define GRENADIER_HAS_FX_UTILS 0
-#endif
 
 namespace game {
 
@@ -31,9 +26,7 @@ GRENADIER_REFLECT(EnemyBullet) {
       .Field("explosive", &EnemyBullet::explosive)
       .Field("radius", &EnemyBullet::radius)
       .Field("buildingDamageRadius", &EnemyBullet::buildingDamageRadius)
-#if GRENADIER_HAS_FX_UTILS
       .Field("fx", &EnemyBullet::fx)
-#endif
       .Field("explosionPrefab", &EnemyBullet::explosionPrefab)
       .Field("audioExplosion", &EnemyBullet::audioExplosion)
       .Field("lifetime", &EnemyBullet::lifetime);
@@ -74,13 +67,11 @@ void EnemyBullet::End() {
   GameManager* manager = GameManager::instance.Get();
   engine::GameObject* fxArea = manager ? manager->FxArea() : nullptr;
   engine::Transform* container = fxArea ? &fxArea->transform() : nullptr;
-#if GRENADIER_HAS_FX_UTILS
   if (FXUtils* trail = fx.Get()) {
     engine::Ref<FXUtils> trailRef(trail);
     trail->Destroy();
     if (trailRef) trailRef->transform().SetParent(container, true);
   }
-#endif
   const engine::Vector3 position = transform().Position();
   const engine::Quaternion rotation = transform().Rotation();
   engine::Ref<EnemyBullet> self(this);

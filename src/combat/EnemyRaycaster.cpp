@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/runtime/Runtime.h"

@@ -2,6 +2,7 @@
 
 #include "audio/AudioData.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 
 namespace game {

@@ -2,6 +2,7 @@
 
 #include "core/VectorUtils.h"
 #include "platform/effects/CameraImpulseSource.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"

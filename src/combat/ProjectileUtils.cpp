@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/object/Reflection.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/runtime/Runtime.h"
 

@@ -4,6 +4,7 @@
 
 #include "combat/Ball.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Renderer.h"

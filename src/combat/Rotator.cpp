@@ -1,5 +1,6 @@
 #include "combat/Rotator.h"
 
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/runtime/Runtime.h"
 

@@ -1,4 +1,5 @@
 #include "combat/Weapon.h"
+#include "platform/object/Reflection.h"
 
 namespace game {
 

@@ -3,6 +3,7 @@
 #include "combat/Enemy.h"
 #include "core/GameManager.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 
 namespace game {

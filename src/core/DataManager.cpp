@@ -1,6 +1,7 @@
 #include "core/DataManager.h"
 
 #include "core/ResourceInstance.h"
+#include "platform/object/Reflection.h"
 
 namespace game {
 

@@ -9,6 +9,7 @@
 #include "core/Events.h"
 #include "destruction/BuildingArea.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneManager.h"

@@ -1,4 +1,5 @@
 #include "core/GlobalData.h"
+#include "platform/object/Reflection.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,7 @@
 #include "core/HapticManager.h"
 
 #include "core/ResourceInstance.h"
+#include "platform/object/Reflection.h"
 
 namespace game {
 

@@ -1,6 +1,7 @@
 #include "core/NavMeshUtils.h"
 
 #include "platform/navigation/NavigationSystem.h"
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 
 namespace game {

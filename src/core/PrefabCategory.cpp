@@ -1,4 +1,5 @@
 #include "core/PrefabCategory.h"
+#include "platform/object/Reflection.h"
 
 namespace game {
 

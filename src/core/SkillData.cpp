@@ -1,4 +1,5 @@
 #include "core/SkillData.h"
+#include "platform/object/Reflection.h"
 
 namespace game {
 

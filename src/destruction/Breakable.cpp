@@ -1,5 +1,6 @@
 #include "destruction/Breakable.h"
 
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"

@@ -2,6 +2,7 @@
 
 #include "destruction/DebrisData.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 
 namespace game {
 

@@ -1,4 +1,5 @@
 #include "destruction/BuildingArea.h"
+#include "platform/object/Reflection.h"
 
 namespace game {
 

@@ -4,6 +4,7 @@
 #include "destruction/Building.h"
 #include "destruction/Debris.h"
 #include "platform/effects/DestructibleFragment.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/Runtime.h"

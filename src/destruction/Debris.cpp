@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/VectorUtils.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/runtime/Runtime.h"
 

@@ -1,6 +1,7 @@
 #include "destruction/DebrisData.h"
 
 #include "audio/AudioData.h"
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 
 namespace game {

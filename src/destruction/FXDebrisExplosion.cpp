@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "core/VectorUtils.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/runtime/Runtime.h"
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/object/Reflection.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
 

@@ -1,5 +1,6 @@
 #include "fx/FXAlphaCurve.h"
 
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"

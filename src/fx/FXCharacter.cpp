@@ -1,6 +1,7 @@
 #include "fx/FXCharacter.h"
 
 #include "platform/animation/Animator.h"
+#include "platform/object/Reflection.h"
 
 namespace game {
 

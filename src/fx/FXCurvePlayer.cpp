@@ -1,5 +1,6 @@
 #include "fx/FXCurvePlayer.h"
 
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 
 namespace game {

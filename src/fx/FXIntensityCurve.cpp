@@ -1,5 +1,6 @@
 #include "fx/FXIntensityCurve.h"
 
+#include "platform/object/Reflection.h"
 #include "platform/render/Light.h"
 
 namespace game {

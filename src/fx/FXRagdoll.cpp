@@ -3,6 +3,7 @@
 #include "fx/FXUtils.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/RigBuilder.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Collider.h"

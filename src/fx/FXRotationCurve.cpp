@@ -1,5 +1,6 @@
 #include "fx/FXRotationCurve.h"
 
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 
 namespace game {

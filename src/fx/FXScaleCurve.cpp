@@ -1,5 +1,6 @@
 #include "fx/FXScaleCurve.h"
 
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 
 namespace game {

@@ -1,5 +1,6 @@
 #include "fx/FXUtils.h"
 
+#include "platform/object/Reflection.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/runtime/Runtime.h"
 

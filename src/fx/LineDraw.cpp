@@ -1,6 +1,7 @@
 #include "fx/LineDraw.h"
 
 #include "platform/input/Input.h"
+#include "platform/object/Reflection.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"

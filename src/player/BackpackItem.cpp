@@ -1,4 +1,5 @@
 #include "player/BackpackItem.h"
+#include "platform/object/Reflection.h"
 
 namespace game {
 

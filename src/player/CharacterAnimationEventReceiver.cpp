@@ -1,5 +1,6 @@
 #include "player/CharacterAnimationEventReceiver.h"
 
+#include "platform/object/Reflection.h"
 #include "player/Player.h"
 #include "player/PlayerFootprint.h"
 

@@ -4,6 +4,7 @@
 
 #include "core/LayerMaskUtils.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/physics/Collider.h"
 #include "platform/runtime/Runtime.h"
 

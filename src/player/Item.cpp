@@ -1,5 +1,6 @@
 #include "player/Item.h"
 
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/Runtime.h"

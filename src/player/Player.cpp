@@ -10,10 +10,12 @@
 #include "core/GameManager.h"
 #include "core/SkillSaveData.h"
 #include "core/VectorUtils.h"
+#include "fx/CircleLineRenderer.h"
 #include "platform/animation/Animator.h"
 #include "platform/character/CharacterMover.h"
 #include "platform/effects/HighlightEffect.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -22,13 +24,6 @@
 #include "player/BackpackItem.h"
 #include "player/ColliderTriggerEventReceiver.h"
 #include "player/PlayerInput.h"
-
-#if __has_include("fx/CircleLineRenderer.h")
-#include "fx/CircleLineRenderer.h"
-#define GRENADIER_HAS_CIRCLE_LINE 1
-#else
-#define GRENADIER_HAS_CIRCLE_LINE 0
-#endif
 
 namespace game {
 
@@ -40,9 +35,7 @@ GRENADIER_REFLECT(Player) {
       .Field("healthBarWidth", &Player::healthBarWidth)
       .Field("backpackPosList", &Player::backpackPosList)
       .Field("detectArea", &Player::detectArea)
-#if GRENADIER_HAS_CIRCLE_LINE
       .Field("detectAreaCircle", &Player::detectAreaCircle)
-#endif
       .Field("movementRoot", &Player::movementRoot)
       .Field("animator", &Player::animator)
       .Field("bombSlot", &Player::bombSlot)
@@ -190,9 +183,7 @@ void Player::Update() {
     }
   }
 
-#if GRENADIER_HAS_CIRCLE_LINE
   if (CircleLineRenderer* circle = detectAreaCircle.Get()) circle->radius = DetectRadius() - 2.f;
-#endif
 }
 
 bool Player::CheckTarget(const Enemy* t) const {
@@ -223,14 +214,7 @@ void Player::OnThrow() {
   const engine::Vector3 releasePos = from.Position();
   const engine::Quaternion releaseRot = from.Rotation();
 
-  engine::GameObject& made = runtime().Instantiate(*kind->bombPrefab);
-  if (Bomb* thrown = made.GetComponent<Bomb>()) {
-    thrown->SetIsThrown(true);
-    thrown->bombData = kind;
-  }
-  made.transform().SetPosition(releasePos);
-  made.transform().SetRotation(releaseRot);
-  made.transform().SetLocalScale(engine::Vector3(1.f));
+  engine::GameObject& made = SpawnBomb(*kind, releasePos, releaseRot);
   if (!self || !aim) return;
 
   const engine::Vector3 start = slot ? slot->transform().Position() : transform().Position();
@@ -252,15 +236,21 @@ void Player::OnThrow() {
 void Player::DropBomb() {
   engine::Ref<BombData> kind = bombData;
   if (!kind || !kind->bombPrefab) return;
-  engine::GameObject& made = runtime().Instantiate(*kind->bombPrefab);
-  if (Bomb* dropped = made.GetComponent<Bomb>()) {
-    dropped->SetIsThrown(true);
-    dropped->bombData = kind;
-  }
-  made.transform().SetPosition(transform().Position());
-  made.transform().SetRotation(transform().Rotation());
-  made.transform().SetLocalScale(engine::Vector3(1.f));
+  SpawnBomb(*kind, transform().Position(), transform().Rotation());
   if (AudioData* sound = kind->audioThrow.Get()) sound->Play(transform().Position());
+}
+
+engine::GameObject& Player::SpawnBomb(BombData& kind, const engine::Vector3& position,
+                                      const engine::Quaternion& rotation) {
+  engine::GameObject& made = runtime().Instantiate(*kind.bombPrefab);
+  if (Bomb* spawned = made.GetComponent<Bomb>()) {
+    spawned->SetIsThrown(true);
+    spawned->bombData = &kind;
+  }
+  made.transform().SetPosition(position);
+  made.transform().SetRotation(rotation);
+  made.transform().SetLocalScale(engine::Vector3(1.f));
+  return made;
 }
 
 void Player::OnFootstep() {

@@ -94,6 +94,8 @@ class Player : public engine::Component {
 
  private:
   void LayOutBackpack();
+  // A thrown bomb of the kind at the pose, at full size, at the scene root (throw and drop alike).
+  engine::GameObject& SpawnBomb(BombData& kind, const engine::Vector3& position, const engine::Quaternion& rotation);
   float DetectRadius() const;
   engine::Vector3 Facing() const;
   float InputLength() const;

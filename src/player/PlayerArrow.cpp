@@ -4,6 +4,7 @@
 #include "core/CameraManager.h"
 #include "core/GameManager.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "player/Player.h"
 

@@ -5,6 +5,7 @@
 #include "combat/IAttackable.h"
 #include "core/LayerMaskUtils.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/physics/Collider.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/physics/Collider.h"
 #include "player/Item.h"

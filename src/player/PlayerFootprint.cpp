@@ -1,6 +1,7 @@
 #include "player/PlayerFootprint.h"
 
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 
 namespace game {

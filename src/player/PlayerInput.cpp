@@ -1,6 +1,7 @@
 #include "player/PlayerInput.h"
 
 #include "platform/input/Joystick.h"
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 #include "player/Player.h"
 #include "ui/UIGame.h"

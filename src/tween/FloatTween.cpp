@@ -1,4 +1,5 @@
 #include "tween/FloatTween.h"
+#include "platform/object/Reflection.h"
 
 namespace game {
 

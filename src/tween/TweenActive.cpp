@@ -1,5 +1,6 @@
 #include "tween/TweenActive.h"
 
+#include "platform/object/Reflection.h"
 #include "tween/TweenProtocol.h"
 
 namespace game {

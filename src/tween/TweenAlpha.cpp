@@ -1,4 +1,5 @@
 #include "tween/TweenAlpha.h"
+#include "platform/object/Reflection.h"
 
 namespace game {
 

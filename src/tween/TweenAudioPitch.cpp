@@ -1,4 +1,5 @@
 #include "tween/TweenAudioPitch.h"
+#include "platform/object/Reflection.h"
 
 namespace game {
 

@@ -1,4 +1,5 @@
 #include "tween/TweenAudioVolume.h"
+#include "platform/object/Reflection.h"
 
 namespace game {
 

@@ -1,4 +1,5 @@
 #include "tween/TweenColor.h"
+#include "platform/object/Reflection.h"
 
 namespace game {
 

@@ -1,4 +1,5 @@
 #include "tween/TweenIntensity.h"
+#include "platform/object/Reflection.h"
 
 namespace game {
 

@@ -1,4 +1,5 @@
 #include "tween/TweenMPB.h"
+#include "platform/object/Reflection.h"
 
 namespace game {
 

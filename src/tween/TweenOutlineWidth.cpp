@@ -1,4 +1,5 @@
 #include "tween/TweenOutlineWidth.h"
+#include "platform/object/Reflection.h"
 
 namespace game {
 

@@ -1,4 +1,5 @@
 #include "tween/TweenPPVWeight.h"
+#include "platform/object/Reflection.h"
 
 namespace game {
 

@@ -1,4 +1,5 @@
 #include "tween/TweenParticleEmission.h"
+#include "platform/object/Reflection.h"
 
 namespace game {
 

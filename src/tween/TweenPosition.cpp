@@ -1,4 +1,5 @@
 #include "tween/TweenPosition.h"
+#include "platform/object/Reflection.h"
 
 namespace game {
 

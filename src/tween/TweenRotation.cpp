@@ -1,4 +1,5 @@
 #include "tween/TweenRotation.h"
+#include "platform/object/Reflection.h"
 
 namespace game {
 

@@ -1,5 +1,6 @@
 #include "tween/TweenScale.h"
 
+#include "platform/object/Reflection.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/LayoutRebuilder.h"
 

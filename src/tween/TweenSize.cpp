@@ -1,4 +1,5 @@
 #include "tween/TweenSize.h"
+#include "platform/object/Reflection.h"
 
 namespace game {
 

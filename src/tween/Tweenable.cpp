@@ -1,4 +1,5 @@
 #include "tween/Tweenable.h"
+#include "platform/object/Reflection.h"
 
 namespace game {
 

@@ -2,6 +2,7 @@
 
 #include "core/HapticManager.h"
 #include "core/ResourceInstance.h"
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/EventBus.h"
 

@@ -1,5 +1,6 @@
 #include "ui/UIButtonSwitch.h"
 
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/EventBus.h"
 

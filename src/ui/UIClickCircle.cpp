@@ -1,5 +1,6 @@
 #include "ui/UIClickCircle.h"
 
+#include "platform/object/Reflection.h"
 #include "tween/TweenAlpha.h"
 #include "tween/TweenScale.h"
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/object/Reflection.h"
 #include "platform/ui/Canvas.h"
 #include "ui/UIButton.h"
 #include "ui/UIClickCircle.h"

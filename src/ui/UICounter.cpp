@@ -2,6 +2,7 @@
 
 #include "core/TextUtils.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "tween/TweenScale.h"
 
 namespace game {

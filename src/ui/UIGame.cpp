@@ -9,6 +9,7 @@
 #include "core/GameManager.h"
 #include "core/LevelSaveData.h"
 #include "platform/input/Joystick.h"
+#include "platform/object/Reflection.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneManager.h"
@@ -95,9 +96,8 @@ bool UIGame::Leave() {
   return true;
 }
 
-void UIGame::SendProgression(int status) const {
-  runtime().analytics().ProgressionEvent(static_cast<engine::ProgressionStatus>(status),
-                                         runtime().scenes().GetActiveScene().Name());
+void UIGame::SendProgression(engine::ProgressionStatus status) const {
+  runtime().analytics().ProgressionEvent(status, runtime().scenes().GetActiveScene().Name());
 }
 
 void UIGame::StartGame() {
@@ -105,11 +105,11 @@ void UIGame::StartGame() {
   const std::string scene = LevelSaveData::CurrentLevel().sceneName;  // may refuse a build without levels
   Leave();
   runtime().scenes().LoadScene(scene);
-  SendProgression(static_cast<int>(engine::ProgressionStatus::Start));
+  SendProgression(engine::ProgressionStatus::Start);
 }
 
 void UIGame::ShowUpgradePage() {
-  SendProgression(static_cast<int>(engine::ProgressionStatus::Complete));
+  SendProgression(engine::ProgressionStatus::Complete);
   const GameManager* manager = GameManager::instance.Get();
   const int level = manager ? manager->CurrentLevelIndex() : 0;
   const int amount = manager ? manager->DogTagAmount() : 0;
@@ -132,12 +132,12 @@ void UIGame::OnContinueClick() {
     LevelSaveData::Clear();
     runtime().scenes().LoadScene(0);
   }
-  SendProgression(static_cast<int>(engine::ProgressionStatus::Start));
+  SendProgression(engine::ProgressionStatus::Start);
 }
 
 void UIGame::ShowFailPage() {
   if (UIPage* page = pageFail.Get()) page->In();
-  SendProgression(static_cast<int>(engine::ProgressionStatus::Fail));
+  SendProgression(engine::ProgressionStatus::Fail);
 }
 
 void UIGame::OnRestartClick() {

@@ -2,6 +2,7 @@
 
 #include "platform/math/Math.h"
 #include "platform/object/Component.h"
+#include "platform/services/Analytics.h"
 #include "platform/services/EventBus.h"
 #include "platform/ui/RectTransform.h"
 
@@ -75,7 +76,7 @@ class UIGame : public engine::Component {
  private:
   // Marks the scene as being left; false when it already was.
   bool Leave();
-  void SendProgression(int status) const;
+  void SendProgression(engine::ProgressionStatus status) const;
 
   engine::ListenerHandle dogTagListener_ = 0;
   engine::ListenerHandle enemyListener_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/object/Reflection.h"
 #include "tween/TweenAlpha.h"
 #include "tween/TweenColor.h"
 #include "tween/TweenScale.h"

@@ -1,5 +1,6 @@
 #include "ui/UIHealthBarArea.h"
 
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 #include "ui/UIHealthBarHUD.h"
 #include "ui/UISceneAnchor.h"

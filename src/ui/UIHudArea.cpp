@@ -1,5 +1,6 @@
 #include "ui/UIHudArea.h"
 
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/UIGame.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 #include "tween/TweenAlpha.h"
 #include "tween/TweenPosition.h"

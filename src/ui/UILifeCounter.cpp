@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/object/Reflection.h"
 #include "tween/TweenScale.h"
 #include "ui/UICounter.h"
 

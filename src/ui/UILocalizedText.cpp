@@ -1,6 +1,7 @@
 #include "ui/UILocalizedText.h"
 
 #include "core/TextUtils.h"
+#include "platform/object/Reflection.h"
 #include "platform/ui/Text.h"
 
 namespace game {

@@ -1,6 +1,7 @@
 #include "ui/UIPage.h"
 
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 
 namespace game {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 
 namespace game {

@@ -1,5 +1,6 @@
 #include "ui/UIPopTip.h"
 
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 #include "ui/UIPopTipItem.h"
 

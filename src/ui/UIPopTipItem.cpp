@@ -1,6 +1,7 @@
 #include "ui/UIPopTipItem.h"
 
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Localization.h"
 #include "tween/TweenAlpha.h"

@@ -1,6 +1,7 @@
 #include "ui/UIResourceCounter.h"
 
 #include "core/TextUtils.h"
+#include "platform/object/Reflection.h"
 #include "tween/TweenScale.h"
 #include "ui/UICounter.h"
 

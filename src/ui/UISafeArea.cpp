@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 
 namespace game {

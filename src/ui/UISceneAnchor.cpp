@@ -1,5 +1,6 @@
 #include "ui/UISceneAnchor.h"
 
+#include "platform/object/Reflection.h"
 #include "ui/UIGame.h"
 
 namespace game {

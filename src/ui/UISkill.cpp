@@ -7,6 +7,9 @@
 #include "core/GameManager.h"
 #include "core/SkillSaveData.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/services/PreferenceStore.h"
 #include "platform/ui/Text.h"
 #include "ui/UIGame.h"
 
@@ -63,9 +66,12 @@ void UISkill::OnBuyClick() {
   if (!price || purse.amount < *price || !purse.manager) return;
   // A second purchase in the frame the page is being left would pay without moving on.
   if (const UIGame* ui = UIGame::instance.Get(); ui && ui->IsLeaving()) return;
+  // The skill, its price and the next level are saved together or not at all.
+  engine::ProgressDatabase::Batch purchase(engine::Runtime::Current().prefs().Database());
   SkillSaveData::Upgrade(type, purse.level);
   purse.manager->SetDogTagAmount(purse.amount - *price);
   if (UIGame* ui = UIGame::instance.Get()) ui->OnContinueClick();
+  purchase.Commit();
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 
 namespace app {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 TEST(CommandLineTest, CheckContentListsEveryErrorAndFails) {
   test_support::TempDir dir;
@@ -67,5 +68,6 @@ TEST(CommandLineTest, CheckContentOnAFolderWhoseNameIsTooLongFailsCleanly) {
   EXPECT_NE(err.str().find("cannot be read"), std::string::npos) << err.str();
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace app

@@ -12,6 +12,7 @@
 
 namespace app {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 std::string Slurp(const std::filesystem::path& file) {
   std::ifstream in(file);
@@ -43,5 +44,6 @@ TEST(InstallTest, AnInstalledProgramFindsItsContentAndFontBesideItself) {
   EXPECT_NE(out.find((moved / "share" / "grenadier" / "content").string()), std::string::npos) << out;
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace app

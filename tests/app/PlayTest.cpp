@@ -21,6 +21,7 @@
 
 namespace app {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 const std::string kFixtures = std::string(GRENADIER_FIXTURES_DIR) + "/render";
 
@@ -152,10 +153,10 @@ const engine::GameObject* FindNamed(const engine::GameObject& root, const std::s
   return nullptr;
 }
 
-// The shipped game under the autopilot, 40 seconds in: the second level's fight. The run is
+// The shipped game under the autopilot, 34 seconds in: the third level's fight. The run is
 // reproducible, so a headless run of the same frames tells where everything is in the screenshot.
 TEST_F(PlayTest, AFightUnderTheAutopilotShowsTheSoldierAndTheHealthBarsOfItsDamage) {
-  constexpr long long kFrames = 2400;
+  constexpr long long kFrames = 2060;
   options.autopilot = true;
   options.content = GRENADIER_CONTENT_DIR;
   options.dataDir = dir.File("play-data");
@@ -206,7 +207,6 @@ TEST_F(PlayTest, AFightUnderTheAutopilotShowsTheSoldierAndTheHealthBarsOfItsDama
   EXPECT_GT(bars, 0) << "no health bar on screen after a fight";
 }
 
-}  // namespace
 // --safe-area fits the UI to a simulated phone for the run, refuses an unknown layout, and leaves
 // no simulation behind for the rest of the process.
 TEST_F(PlayTest, SafeAreaFlagFitsTheMenuToASimulatedPhoneForTheRun) {
@@ -231,4 +231,6 @@ TEST_F(PlayTest, SafeAreaFlagFitsTheMenuToASimulatedPhoneForTheRun) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("unknown.png")));
 }
 
+}  // namespace GRENADIER_UNITY_ID
+}  // namespace
 }  // namespace app

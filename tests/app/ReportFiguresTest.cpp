@@ -21,6 +21,20 @@ Json FigAttempt(const char* scene, const char* outcome, int dogTags, const char*
   return a;
 }
 
+// The same attempt as the play telemetry records it: throws and dog tags inside "play".
+Json FigPlayAttempt(const char* scene, const char* outcome, int dogTags, Json deaths = Json::object()) {
+  Json a = FigAttempt(scene, outcome, 0);
+  a.erase("throws");
+  a.erase("dogTags");
+  a["play"] = {{"fragments", {{"placed", 60}, {"broken", 12}}},
+               {"dogTags", {{"dropped", dogTags + 1}, {"credited", dogTags}, {"lost", 1}}},
+               {"bombs", {{"thrown", 5}, {"burst", 5}, {"medianDistance", 1.25}, {"far", 0}}},
+               {"damage", {{"taken", 80.5}, {"dealt", 300.0}}},
+               {"secondsUnseen", 2.5},
+               {"deaths", deaths}};
+  return a;
+}
+
 CampaignOutcome FigCampaign(unsigned seed, std::vector<Json> attempts, int finalDogTags) {
   CampaignOutcome c;
   c.seed = seed;
@@ -28,12 +42,11 @@ CampaignOutcome FigCampaign(unsigned seed, std::vector<Json> attempts, int final
   return c;
 }
 
-// Seed 1 fails A once (a bullet), clears it holding 3 + 4 = 7 (Power, 5, affordable), then clears B
-// holding 2 + 9 = 11 (only Power, 10, affordable) and buys nothing. Seed 2 clears A at once holding 8
-// (both affordable), buys Health and never clears B. Seed 3 printed nothing.
+// Seed 1 fails A once (shot, recorded by the telemetry), clears it holding 3 + 4 = 7 (Power, 5,
+// affordable), then clears B holding 2 + 9 = 11 (only Power, 10, affordable) and buys nothing. Seed 2
+// clears A at once holding 8 (both affordable), buys Health and never clears B. Seed 3 printed nothing.
 std::vector<CampaignOutcome> FigCampaigns() {
-  Json fail = FigAttempt("A", "fail", 3);
-  fail["deathCause"] = "bullet";
+  const Json fail = FigPlayAttempt("A", "fail", 3, {{"Enemy Bullet", 1}});
   std::vector<CampaignOutcome> all{
       FigCampaign(1, {fail, FigAttempt("A", "complete", 4, "Power"), FigAttempt("B", "complete", 9)}, 11),
       FigCampaign(2, {FigAttempt("A", "complete", 8, "Health"), FigAttempt("B", "fail", 0), FigAttempt("B", "unfinished", 1)},
@@ -59,7 +72,7 @@ TEST(ReportFiguresTest, LevelsCountFirstAttemptsClearsAndDeaths) {
   EXPECT_EQ(a.firstAttemptWins, 1);
   EXPECT_EQ(a.notCleared, 0);
   EXPECT_EQ(a.attemptsToClear, (std::map<int, int>{{1, 1}, {2, 1}}));
-  EXPECT_EQ(a.deathCauses, (std::map<std::string, int>{{"bullet", 1}}));
+  EXPECT_EQ(a.deathCauses, (std::map<std::string, int>{{"Enemy Bullet", 1}}));
   EXPECT_EQ(a.dogTagsEarned.values, (std::vector<double>{7, 8}));
   EXPECT_EQ(a.throwsPerKill.values, (std::vector<double>{10.0 / 4, 5.0 / 2}));  // per campaign, over its attempts
   EXPECT_EQ(a.secondsToClear.Count(), 2u);  // the clearing attempts only
@@ -70,6 +83,10 @@ TEST(ReportFiguresTest, LevelsCountFirstAttemptsClearsAndDeaths) {
   EXPECT_EQ(b.notCleared, 1);
   EXPECT_EQ(b.deathCauses, (std::map<std::string, int>{{"unknown", 1}}));  // a death without a cause given
   EXPECT_TRUE(b.damageTaken.Empty());  // no attempt carried it
+  // The one attempt with a telemetry record gave what only the telemetry measures.
+  EXPECT_EQ(a.damageTaken.values, (std::vector<double>{80.5}));
+  EXPECT_EQ(a.fragmentsBroken.values, (std::vector<double>{12}));
+  EXPECT_EQ(a.burstDistance.values, (std::vector<double>{1.25}));
 }
 
 TEST(ReportFiguresTest, TheUpgradePageSeesTheTagsHeldAfterEarlierPurchases) {
@@ -122,23 +139,27 @@ TEST(ReportFiguresTest, QuantilesInterpolateBetweenOrderStatistics) {
 }
 
 TEST(ReportChartsTest, OnlyMeasuresTheCampaignsCarriedAreCharted) {
-  std::vector<CampaignOutcome> campaigns = FigCampaigns();
-  const ReportCharts without = ReportCharts::From(ReportFigures::From(campaigns, TwoLevelPrices()));
-  auto has = [](const ReportCharts& c, const std::string& id) {
+  auto has = [](const ReportCharts& c, const std::string& id) -> const ReportChart* {
     for (const ReportChart& chart : c.charts)
-      if (chart.id == id) return true;
-    return false;
+      if (chart.id == id) return &chart;
+    return nullptr;
   };
+  std::vector<CampaignOutcome> flat = FigCampaigns();
+  (*flat[0].document)["attempts"][0] = FigAttempt("A", "fail", 3);  // no telemetry record anywhere
+  const ReportCharts without = ReportCharts::From(ReportFigures::From(flat, TwoLevelPrices()));
   for (const char* id : {"first-attempt-wins", "attempts-to-clear", "time-to-clear", "health-left", "throws-per-kill",
                          "death-causes", "dog-tags-earned", "tags-held", "affordable", "bought"})
     EXPECT_TRUE(has(without, id)) << id;
-  EXPECT_FALSE(has(without, "damage-taken"));
-  EXPECT_NE(std::find(without.absent.begin(), without.absent.end(), "Damage taken"), without.absent.end());
+  for (const char* id : {"damage-taken", "burst-distance", "fragments-broken"}) EXPECT_FALSE(has(without, id)) << id;
+  EXPECT_EQ(without.absent, (std::vector<std::string>{"Damage taken", "Bursts near enemies", "Fragments broken"}));
 
-  (*campaigns[1].document)["attempts"][1]["damageTaken"] = 180.5;
-  const ReportCharts with = ReportCharts::From(ReportFigures::From(campaigns, TwoLevelPrices()));
-  EXPECT_TRUE(has(with, "damage-taken"));
-  EXPECT_EQ(std::find(with.absent.begin(), with.absent.end(), "Damage taken"), with.absent.end());
+  const ReportCharts with = ReportCharts::From(ReportFigures::From(FigCampaigns(), TwoLevelPrices()));
+  EXPECT_TRUE(with.absent.empty());
+  const ReportChart* damage = has(with, "damage-taken");
+  ASSERT_TRUE(damage);
+  ASSERT_EQ(damage->table.rows.size(), 1u);  // only level A has a record
+  EXPECT_EQ(damage->table.rows[0][0], "A");
+  EXPECT_EQ(damage->table.rows[0][4], "80.5");  // the median
 }
 
 TEST(ReportPageTest, ThePageAndTheCsvCarryTheSameNumbers) {

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "TestSupport.h"
@@ -58,9 +57,12 @@ document.body.appendChild(verdict);
                               dir.File("chromium") + " --dump-dom file://" + dir.File("probed.html") + " > " +
                               dir.File("dom.html") + " 2> " + dir.File("chromium.log");
   EXPECT_EQ(std::system(command.c_str()), 0) << ReportSlurp(dir.File("chromium.log"));
-  std::smatch match;
   const std::string dom = ReportSlurp(dir.File("dom.html"));
-  return std::regex_search(dom, match, std::regex("<pre id=\"verdict\">([^<]*)</pre>")) ? match[1].str() : "";
+  const std::string open = "<pre id=\"verdict\">";
+  const size_t begin = dom.find(open);
+  if (begin == std::string::npos) return "";
+  const size_t end = dom.find("</pre>", begin);
+  return dom.substr(begin + open.size(), end == std::string::npos ? std::string::npos : end - begin - open.size());
 }
 
 TEST(ReportTest, EveryPlotOfARealReportIsDrawnWithData) {
@@ -76,8 +78,10 @@ TEST(ReportTest, EveryPlotOfARealReportIsDrawnWithData) {
   // Self-contained: nothing to fetch, no script of its own.
   for (const char* outside : {"<script", "<link", "src=", "url(", "@import"})
     EXPECT_EQ(page.find(outside), std::string::npos) << outside;
-  EXPECT_EQ(std::regex_replace(page, std::regex("xmlns=\"http://www.w3.org/2000/svg\""), "").find("http"),
-            std::string::npos);
+  // The only address is the SVG namespace's, which names and fetches nothing.
+  const std::string svgNamespace = "xmlns=\"http://www.w3.org/2000/svg\"";
+  for (size_t at = page.find("http"); at != std::string::npos; at = page.find("http", at + 1))
+    EXPECT_EQ(page.compare(at - 7, svgNamespace.size(), svgNamespace), 0) << page.substr(at, 40);
 
   if (!HaveChromium()) GTEST_SKIP() << "chromium is not installed; the page was not rendered";
   const std::string counts = RenderedMarkCounts(dir, page);

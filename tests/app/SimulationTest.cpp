@@ -16,6 +16,7 @@
 
 namespace app {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 namespace fs = std::filesystem;
 
@@ -108,5 +109,6 @@ TEST(SimulationTest, LevelsTakesAPositiveCountOrAll) {
   EXPECT_NE(RunGrenadier({"grenadier", "sim", "--max-frames", "0"}), 0);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace app

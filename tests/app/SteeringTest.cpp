@@ -9,6 +9,7 @@
 
 namespace app {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::Vector2;
 using engine::Vector3;
@@ -128,5 +129,6 @@ TEST(TouchDriverTest, TheStickIsPressedAloneThenDraggedAndATapLiftsNextFrame) {
   EXPECT_EQ(touches.Taps(), 1);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace app

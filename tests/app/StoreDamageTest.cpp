@@ -19,6 +19,7 @@
 
 namespace app {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 namespace fs = std::filesystem;
 using services_test::Peer;
@@ -112,7 +113,7 @@ const StoreCase kCases[] = {
        fs::permissions(dir, r | x);
        return std::shared_ptr<void>(std::make_shared<services_test::WithoutRootRights>());
      },
-     "cannot use", true, nullptr, ""},
+     "can only be read", true, nullptr, ""},
 };
 
 class StoreDamageTest : public ::testing::TestWithParam<StoreCase> {};
@@ -179,5 +180,6 @@ TEST_P(StoreDamageTest, ThePlayerIsToldInOneLineAndNothingGoodIsOverwritten) {
 INSTANTIATE_TEST_SUITE_P(Cases, StoreDamageTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<StoreCase>& param) { return std::string(param.param.name); });
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace app

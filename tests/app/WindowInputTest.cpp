@@ -12,6 +12,7 @@
 
 namespace app {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::Vector2;
 
@@ -149,5 +150,6 @@ TEST_F(WindowInputTest, ResizingSetsTheScreenAndClosingEndsTheLoop) {
   EXPECT_FALSE(input.Handle(WindowEvent(SDL_WINDOWEVENT_CLOSE)));
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace app

@@ -14,6 +14,7 @@
 
 namespace app {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 bool Under(const engine::GameObject& object, const std::string& ancestor) {
   for (const engine::GameObject* o = &object; o; o = o->Parent())
@@ -68,5 +69,6 @@ TEST(WindowResizeTest, TheMenuStaysInsideTheSafeAreaThroughResizes) {
   }
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace app

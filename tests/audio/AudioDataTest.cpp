@@ -12,6 +12,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::Runtime;
 using engine::RuntimeOptions;
@@ -141,5 +142,6 @@ TEST(AudioCategoryTest, ShippedTableLoadsEveryListedClipOnce) {
   EXPECT_EQ(first->LoadState(), engine::AudioDataLoadState::Unloaded) << "a second Load loads nothing";
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

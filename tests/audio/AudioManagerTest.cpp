@@ -20,6 +20,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::AudioClip;
 using engine::GameObject;
@@ -448,5 +449,6 @@ TEST_F(ShippedAudioManagerTest, PlayedSoundIsAudibleInTheRenderedMixAtItsTime) {
   EXPECT_LT(wav.Rms(1.f + length + 0.05f, 2.f), 1e-4f);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

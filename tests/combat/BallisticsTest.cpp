@@ -19,6 +19,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::Vector3;
 
@@ -201,5 +202,6 @@ TEST_F(ProjectionTest, HeldKeysPitchAndTurnWithSAndAWinningOverTheirOpposites) {
   }
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

@@ -15,6 +15,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::Vector3;
 
@@ -53,6 +54,7 @@ class BombTest : public combat_test::CombatTest {
 // 0.25 s frames add up to exactly 3 after 12 of them.
 TEST_F(BombTest, TheFuseFiresOnTheFirstFrameBeyondItsTimeNotAtIt) {
   Begin(0.25f);
+  data->detonateTime = 3.f;
   engine::Ref<Bomb> bomb(&MakeBomb({20, 0.3f, 20}, true));
   runtime->StepFrames(12);
   ASSERT_TRUE(bomb);
@@ -162,5 +164,6 @@ TEST_F(BombTest, TheExplosionPushesEachBodyInReachWithItsOwnDrawFromTheForceRang
   EXPECT_EQ(far.Velocity(), Vector3(0.f));
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

@@ -12,6 +12,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::Vector3;
 
@@ -108,5 +109,6 @@ TEST_F(BulletTest, AShotThatHitsNothingIsRemovedAfterItsLifetime) {
   EXPECT_EQ(FxCount(), 0u) << "a miss leaves no explosion";
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

@@ -15,6 +15,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 class CombatArenaTest : public combat_test::CombatTest {};
 
@@ -54,5 +55,6 @@ TEST_F(CombatArenaTest, TwoEnemiesDieByBombsTheirTagsAreCreditedAndThePortalOpen
   EXPECT_FALSE(gm->IsStop());
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

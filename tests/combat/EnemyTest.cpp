@@ -15,6 +15,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::Vector3;
 
@@ -192,5 +193,6 @@ TEST_F(EnemyTest, AnUnarmedEnemyNeverAimsAndADeadTargetIsNoLongerFiredAt) {
   EXPECT_EQ(armed.CurBulletCount(), clip) << "never fired at";
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

@@ -11,6 +11,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::Vector3;
 
@@ -90,5 +91,6 @@ TEST_F(CameraManagerTest, PortalCountsWhetherActiveOrNot) {
   EXPECT_FALSE(cameraManager->HasPortalInCamera());
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

@@ -9,10 +9,12 @@
 #include "core/ContentRules.h"
 #include "platform/content/Content.h"
 #include "platform/object/Component.h"
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using nlohmann::json;
 
@@ -213,5 +215,6 @@ TEST(ContentRulesTest, ATermInATemplateOverrideCountsAsUsed) {
   }
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

@@ -14,6 +14,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 class DataManagerTest : public core_test::CoreTest {};
 
@@ -141,5 +142,6 @@ TEST_F(ShippedContentTest, GlobalDataListsSixLevelsWithFullSkillTables) {
     EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

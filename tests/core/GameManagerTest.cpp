@@ -21,6 +21,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::GameObject;
 using engine::Vector3;
@@ -252,5 +253,6 @@ TEST_F(GameManagerTest, FailedSdkInitialisationIsLoggedAndIgnored) {
   EXPECT_FALSE(gm.IsStop());
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

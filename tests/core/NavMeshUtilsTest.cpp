@@ -11,6 +11,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::Vector3;
 
@@ -53,5 +54,6 @@ TEST_F(NavMeshUtilsTest, FindsReachablePointsNearTheCentre) {
   EXPECT_EQ(far, Vector3(0, 0, 0));
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

@@ -17,6 +17,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using core_test::CoreTest;
 using Type = SkillData::Type;
@@ -220,5 +221,6 @@ TEST_F(SaveDataFileTest, PeerReadsTheProgressKeysWithTheirKinds) {
             (nlohmann::json{{"money", 12}}));
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

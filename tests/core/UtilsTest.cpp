@@ -17,6 +17,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::Vector2;
 using engine::Vector2Int;
@@ -187,5 +188,6 @@ TEST_F(TextUtilsTest, LocTranslatesInTheCurrentLanguage) {
   EXPECT_EQ(TextUtils::LocUpper("street"), "STRAßE ÖFFNEN");
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "platform/physics/SphereCollider.h"
 
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::GameObject;
 using engine::Ref;
@@ -110,4 +111,5 @@ TEST_F(BreakableTest, WithoutAReplacementItStaysWhole) {
   EXPECT_TRUE(vase->ActiveSelf());
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace

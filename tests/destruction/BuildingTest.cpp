@@ -7,6 +7,7 @@
 #include "platform/physics/BoxCollider.h"
 
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using namespace destruction_test;
 using engine::Ref;
@@ -155,4 +156,5 @@ TEST(BuildingFragTest, WithoutAGameManagerOrDebrisLayerThePieceStillLeavesItsBui
   EXPECT_FLOAT_EQ(building.DestroyPercent(), 0.f) << "no division by zero";
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/runtime/Runtime.h"
 
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using game::DebrisData;
 
@@ -88,4 +89,5 @@ TEST_F(DebrisDataTest, NormalisingRescalesTheWeightsToSumToOne) {
   }
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace

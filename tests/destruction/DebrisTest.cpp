@@ -6,6 +6,7 @@
 #include "platform/runtime/Runtime.h"
 
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::Ref;
 using engine::Vector3;
@@ -67,4 +68,5 @@ TEST(DebrisTest, TheRestIsDrawnOverTheWholeRange) {
   EXPECT_GT(hi, 4.8f);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace

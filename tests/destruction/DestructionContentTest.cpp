@@ -15,6 +15,7 @@
 #include "platform/render/LineRenderer.h"
 
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 // Designers write these components by the names of their fields; a template using every one of them
 // loads without an error and with the values written.
@@ -55,4 +56,5 @@ TEST(DestructionContentTest, EveryEffectAndDestructionComponentLoadsFromATemplat
   EXPECT_EQ(copy.GetComponent<engine::LineRenderer>()->PositionCount(), 12) << "the circle drew when enabled";
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/content/Content.h"
 
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::GameObject;
 using engine::Vector3;
@@ -85,4 +86,5 @@ TEST_F(FXDebrisExplosionTest, WithoutTemplatesNothingComes) {
   EXPECT_EQ(Pieces(), 0u);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace

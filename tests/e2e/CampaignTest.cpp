@@ -29,6 +29,7 @@
 
 namespace app {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 constexpr long long kFrameLimit = 200000;  // far beyond a whole campaign
 
@@ -251,5 +252,6 @@ TEST(CampaignTest, ALateLevelWithoutUpgradesCostsAttemptsButIsWon) {
   EXPECT_EQ(summary.attempts.back().outcome, AttemptOutcome::Complete);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace app

@@ -33,6 +33,7 @@
 
 namespace app {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::Vector2;
 using engine::Vector3;
@@ -172,5 +173,6 @@ TEST_F(LevelViewTest, TheMenuFitsPortraitAndLandscapeWindows) {
   }
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "fx/FXRotationCurve.h"
 #include "fx/FXScaleCurve.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/render/Light.h"
 #include "platform/runtime/Runtime.h"
@@ -28,6 +29,7 @@ class FXCurveProbe : public engine::Component {
 GRENADIER_REFLECT(FXCurveProbe) {}
 
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::Vector3;
 
@@ -163,5 +165,6 @@ TEST(FXCurveTest, AZeroDurationShowsTheEndValueInsteadOfDividingByZero) {
   EXPECT_EQ(o.transform().LocalScale(), Vector3(2.f));
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

@@ -18,6 +18,7 @@
 #include "platform/runtime/SceneManager.h"
 
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::GameObject;
 using engine::Ref;
@@ -222,4 +223,5 @@ TEST(FXRagdollTest, RemoveAllStripsEveryBoneAtOnce) {
   runtime.Step();
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace

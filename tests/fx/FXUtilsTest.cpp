@@ -7,6 +7,7 @@
 #include "platform/runtime/Runtime.h"
 
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::Ref;
 
@@ -110,4 +111,5 @@ TEST(FXUtilsTest, PlayOnceStartsEveryListedSystem) {
   EXPECT_TRUE(e.sparks->IsPlaying());
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace

@@ -19,6 +19,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::LineRenderer;
 using engine::Vector2;
@@ -220,5 +221,6 @@ TEST(LineDrawTest, EachPressStartsANewColouredLineAndHoldingAddsPointsAtDepthTen
   EXPECT_EQ(first->PositionCount(), 3) << "a finished line keeps its points";
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

@@ -13,6 +13,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::Vector3;
 
@@ -122,5 +123,6 @@ TEST_F(ItemTest, TheBackpackFillsItsSlotsInOrderAndClosesUpAfterARemoval) {
   EXPECT_EQ(soldier->backpackItems.size(), 1u);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

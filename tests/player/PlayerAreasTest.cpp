@@ -17,6 +17,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::Vector3;
 
@@ -125,5 +126,6 @@ TEST_F(PlayerAreasTest, FootstepEventsLeaveOneFootprintUnderTheSteppingFoot) {
   EXPECT_LT(engine::math::Distance(ps->WorldPosition(ps->Particles()[1]), prints.footR->transform().Position()), 1e-4f);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

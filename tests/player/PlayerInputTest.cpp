@@ -10,6 +10,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::Vector2;
 
@@ -76,5 +77,6 @@ TEST_F(PlayerInputTest, DeathFreezesTheAxesAndTheSoldierStaysWhereItFell) {
   EXPECT_EQ(soldier->transform().Position(), where);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

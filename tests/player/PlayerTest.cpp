@@ -16,6 +16,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::Vector3;
 
@@ -24,6 +25,8 @@ class PlayerTest : public combat_test::CombatTest {
   void Begin(float frameDelta = 1.f / 60.f) {
     Start(1, frameDelta);
     EnterYard();
+    // The reload cases below are worked for a bomb kind with a 1 s reload.
+    if (BombData* kind = soldier->GetBombData()) kind->reloadTime = 1.f;
   }
   // A point at a distance and a bearing (degrees from +z towards +x) from the soldier.
   static Vector3 At(float distance, float bearing) {
@@ -201,5 +204,6 @@ TEST_F(PlayerTest, TheDetectionRingShowsTheRangeLessTwo) {
   EXPECT_FLOAT_EQ(soldier->detectAreaCircle->radius, 13.f);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

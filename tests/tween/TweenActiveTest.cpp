@@ -10,6 +10,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::GameObject;
 using engine::Runtime;
@@ -111,5 +112,6 @@ TEST_F(TweenActiveTest, DestroyedDuringATransitionEndsQuietly) {
   EXPECT_EQ(runtime.tweens().ActiveCount(), 0u);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

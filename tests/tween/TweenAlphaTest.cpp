@@ -13,6 +13,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::CanvasGroup;
 using engine::Ease;
@@ -294,5 +295,6 @@ TEST_F(TweenAlphaTest, EventListsCallTheOperationsByName) {
     EXPECT_NE(TweenAlpha::StaticType().FindOperation(name), nullptr) << name;
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

@@ -38,6 +38,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::GameObject;
 using engine::Runtime;
@@ -517,5 +518,6 @@ TEST_F(TweenMembersTest, ADestroyedMemberEndsItsTransitionQuietly) {
   EXPECT_FALSE(runtime.log().Contains("failed"));
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

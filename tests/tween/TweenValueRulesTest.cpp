@@ -39,6 +39,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using namespace engine;
 
@@ -378,5 +379,6 @@ TEST(TweenContentTest, ContentWritesEasingsAndOperationsByName) {
   }
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

@@ -16,6 +16,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::GameObject;
 using engine::Vector2;
@@ -153,5 +154,6 @@ TEST_F(UIButtonTest, TheClickCircleRestartsWhereTheAreaIsPressed) {
   EXPECT_NEAR(rect->LocalPivotPosition().y, 960.f, 1e-3f);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

@@ -11,6 +11,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::GameObject;
 
@@ -117,5 +118,6 @@ TEST_F(UICounterTest, TheExperienceBarClosesOnItsTargetAtFivePerSecond) {
   EXPECT_EQ(text->GetText(), "3");
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

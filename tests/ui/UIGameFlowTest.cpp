@@ -20,6 +20,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::GameObject;
 using Strings = std::vector<std::string>;
@@ -196,5 +197,6 @@ TEST_F(UIGameFlowTest, FailingOpensTheFailPageThenRestartOrQuitLoadWithoutAnEven
   EXPECT_EQ(LevelSaveData::GetLevel(), 1) << "quitting keeps the saved level";
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

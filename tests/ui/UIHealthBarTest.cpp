@@ -13,6 +13,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::GameObject;
 using engine::Vector2;
@@ -176,5 +177,6 @@ TEST_F(UIHealthBarTest, TheAreaMakesBarsThatFollowTheirTargetAndStayWhenItGoes) 
   EXPECT_EQ(ui->areaHealthBar->AddHealthBar(canvasObject->transform(), {}), nullptr);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

@@ -11,6 +11,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::GameObject;
 using engine::Vector2;
@@ -124,5 +125,6 @@ TEST_F(UIHudTest, TheCollectTipSumsUntilCollectionPauses) {
   EXPECT_TRUE(tip.tweenAlpha->State());
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

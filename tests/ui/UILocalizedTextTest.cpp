@@ -10,6 +10,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 std::string MenuHint() {
   const UIGame* ui = UIGame::instance.Get();
@@ -32,5 +33,6 @@ TEST(UILocalizedTextTest, TheMenuShowsItsTermsInTheCurrentLanguage) {
   }
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

@@ -8,6 +8,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::GameObject;
 
@@ -116,5 +117,6 @@ TEST_F(UIPageTest, TriggerInOnStartFiresOnlyTheEvent) {
   EXPECT_EQ(Playing(*page->audioIn), 0);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

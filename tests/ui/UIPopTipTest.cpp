@@ -14,6 +14,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::GameObject;
 using engine::Vector3;
@@ -149,5 +150,6 @@ TEST_F(UIPopTipTest, AColumnWithFewerThanTwoPosesShowsNothingAndSaysSo) {
   EXPECT_TRUE(runtime->log().Contains("needs two poses or more"));
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

@@ -8,6 +8,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::GameObject;
 using engine::Rect;
@@ -122,5 +123,6 @@ TEST_F(UISafeAreaTest, AnObjectWithoutARectangleIsReportedAndRemoved) {
   EXPECT_FALSE(ref);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

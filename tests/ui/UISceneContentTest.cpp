@@ -18,6 +18,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::GameObject;
 
@@ -86,5 +87,6 @@ TEST_F(UISceneContentTest, TheAuthoredJoystickAreaSteersFromTheLowerHalf) {
   EXPECT_FALSE(stick.IsPressed());
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

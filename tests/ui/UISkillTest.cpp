@@ -13,6 +13,7 @@
 
 namespace game {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::GameObject;
 using Type = SkillData::Type;
@@ -113,5 +114,6 @@ TEST_F(UISkillTest, ATableWithoutTheLevelHasNoPriceToShowOrPay) {
   EXPECT_FALSE(skill->gameObject().ActiveSelf());
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game

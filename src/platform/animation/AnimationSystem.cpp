@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/animation/Animator.h"
+#include "platform/runtime/GuardedCall.h"
 #include "platform/runtime/Runtime.h"
 
 namespace engine {
@@ -24,13 +25,7 @@ void AnimationSystem::Update(float dt) {
   for (const Ref<Animator>& ref : pass) {
     Animator* animator = ref.Get();
     if (!animator || !animator->IsActiveAndEnabled()) continue;
-    try {
-      animator->Advance(dt);
-    } catch (const std::exception& e) {
-      runtime_.ReportException(*animator, "Advance", &e);
-    } catch (...) {
-      runtime_.ReportException(*animator, "Advance", nullptr);
-    }
+    GuardedCall(*animator, "Advance", [&] { animator->Advance(dt); });
   }
 }
 

@@ -3,32 +3,41 @@
 #include <limits>
 #include <set>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "platform/animation/AnimatorController.h"
+#include "platform/animation/AnimatorPose.h"
+#include "platform/animation/AnimatorStateMachine.h"
 #include "platform/object/Component.h"
 
 namespace engine {
 
 class Transform;
 
-// What GetCurrentAnimatorStateInfo reports of a state. normalizedTime counts cycles since the state
-// began (its integer part is the number of completed passes); length is the clip's length in seconds
-// (1 for a state without clip).
-struct AnimatorStateInfo {
-  int shortNameHash = 0;
-  int fullPathHash = 0;  // hash of "Base Layer.<name>"
-  float normalizedTime = 0.f;
-  float length = 0.f;
-  float speed = 1.f;
-  bool loop = false;
-  bool IsName(const std::string& name) const;
+// A parameter named by its name or by Animator::StringToHash(name). It only borrows the name: build
+// one for the call it is passed to.
+class AnimatorParameterKey {
+ public:
+  AnimatorParameterKey(const std::string& name) : name_(name), byName_(true) {}
+  AnimatorParameterKey(const char* name) : name_(name), byName_(true) {}
+  AnimatorParameterKey(int hash) : hash_(hash) {}
+
+  bool ByName() const { return byName_; }
+  std::string_view Name() const { return name_; }
+  int Hash() const { return hash_; }
+
+ private:
+  std::string_view name_;
+  int hash_ = 0;
+  bool byName_ = false;
 };
 
 // Plays an AnimatorController on its object: parameters, states, transitions, clip curves on named
 // child bones, animation events and root motion. The AnimationSystem advances every enabled animator
-// once per frame, after the routines and before LateUpdate.
+// once per frame, after the routines and before LateUpdate. The playback logic is the
+// AnimatorStateMachine's and the writing of bones the AnimatorPose's; the Animator ties them to its
+// object and calls out.
 //
 // Animation events call the named operation (registered with type.Operation) on every component of the
 // animator's object that has it, once each time playback passes the event's time. Root motion: after
@@ -36,13 +45,12 @@ struct AnimatorStateInfo {
 // them overrides it, that component applies DeltaPosition()/DeltaRotation() itself; otherwise, with
 // applyRootMotion on, the animator moves its own object.
 //
-// Parameters are addressed by name or by StringToHash(name). An unknown name logs one warning per
-// animator and name and changes nothing.
+// An unknown parameter name logs one warning per animator and name and changes nothing.
 class Animator : public Component {
   GRENADIER_OBJECT(Animator, Component)
 
  public:
-  static int StringToHash(const std::string& name);
+  static int StringToHash(const std::string& name) { return AnimatorStateMachine::StringToHash(name); }
 
   AnimatorController* Controller() const { return controller_.Get(); }
   void SetController(AnimatorController* controller);
@@ -53,23 +61,15 @@ class Animator : public Component {
   bool KeepAnimatorStateOnDisable() const { return keepAnimatorStateOnDisable_; }
   void SetKeepAnimatorStateOnDisable(bool keep) { keepAnimatorStateOnDisable_ = keep; }
 
-  void SetBool(const std::string& name, bool value);
-  void SetBool(int id, bool value);
-  void SetFloat(const std::string& name, float value);
-  void SetFloat(int id, float value);
-  void SetInteger(const std::string& name, int value);
-  void SetInteger(int id, int value);
-  void SetTrigger(const std::string& name);
-  void SetTrigger(int id);
-  void ResetTrigger(const std::string& name);
-  void ResetTrigger(int id);
-  bool GetBool(const std::string& name);
-  bool GetBool(int id);
-  float GetFloat(const std::string& name);
-  float GetFloat(int id);
-  int GetInteger(const std::string& name);
-  int GetInteger(int id);
-  bool HasParameter(const std::string& name) const;
+  void SetBool(AnimatorParameterKey key, bool value);
+  void SetFloat(AnimatorParameterKey key, float value);
+  void SetInteger(AnimatorParameterKey key, int value);
+  void SetTrigger(AnimatorParameterKey key);
+  void ResetTrigger(AnimatorParameterKey key);
+  bool GetBool(AnimatorParameterKey key);
+  float GetFloat(AnimatorParameterKey key);
+  int GetInteger(AnimatorParameterKey key);
+  bool HasParameter(const std::string& name) const { return machine_.HasParameter(name); }
 
   // Switches at once to the state (no fade). A negative normalizedTime starts a different state from
   // its beginning and leaves the current one where it is. Only layer 0 exists; -1 means it too.
@@ -78,7 +78,7 @@ class Animator : public Component {
   AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
   // The state being faded to, or an empty info outside a transition.
   AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
-  bool IsInTransition(int layer) const;
+  bool IsInTransition(int layer) const { return layer <= 0 && machine_.IsFading(); }
 
   // The root motion of the last evaluation, in world space.
   Vector3 DeltaPosition() const { return deltaPosition_; }
@@ -96,63 +96,15 @@ class Animator : public Component {
   void OnDisable() override;
 
  private:
-  struct Parameter {
-    std::string name;
-    int hash;
-    AnimatorControllerParameterType type;
-    float f = 0.f;
-    int i = 0;
-    bool b = false;
-  };
-  struct Playing {
-    int state = -1;
-    double time = 0.0;  // seconds of state time since the state's own start (includes the start offset)
-    bool fresh = true;  // not yet advanced: its start time still counts for events and exit time
-  };
-  struct Bone {
-    Ref<Transform> transform;
-    Vector3 restPosition{0.f};
-    Vector3 restEuler{0.f};
-    Vector3 restScale{1.f};
-    int writtenMask = 0;  // channels (1 position, 2 rotation, 4 scale) written by the last evaluation
-    int pendingMask = 0;  // channels of the evaluation being written
-  };
-  struct BonePose {
-    Bone* bone;
-    Vector3 position, euler, scale;
-    int mask;
-  };
-  struct StepResult {
-    int state;
-    double before, after;
-    bool fresh;
-  };
+  using Parameter = AnimatorStateMachine::Parameter;
 
   void Initialise();
-  void ResetToDefaults();
-  Parameter* FindParameter(const std::string& name, const char* operation);
-  Parameter* FindParameter(int id, const char* operation);
-  Parameter* Check(Parameter* p, bool (*fits)(AnimatorControllerParameterType), const char* typeName);
-  const Parameter* QuietParameter(const std::string& name) const;
+  // The parameter the key names if it is of Kind's type; else null, with one warning.
+  template <class Kind>
+  Parameter* Find(AnimatorParameterKey key, const char* operation);
   void Warn(const std::string& key, const std::string& message);
-
-  const AnimatorState* StateAt(int index) const;
-  float ClipLength(int state) const;
-  float StateSpeed(int state) const;
-  float CycleOffset(int state) const;
-  float FadeWeight() const;
-  AnimatorStateInfo Info(const Playing& playing) const;
-  void Enter(Playing& playing, int state, float normalizedTime);
-  // Advances a playing state, firing its events; sets its root travel (local frame) and yaw.
-  StepResult Step(Playing& playing, float dt, Vector3& travel, float& yaw);
-  void FireEvents(const AnimationClip& clip, double from, double to, bool includeFrom);
+  void FireEvents(const AnimatorStateMachine::Step& step);
   void SendEvent(const AnimationClip& clip, const std::string& function);
-  bool ConditionsHold(const AnimatorStateTransition& t) const;
-  bool ExitTimePassed(const AnimatorStateTransition& t, double before, double after, bool fresh) const;
-  const AnimatorStateTransition* FindTransition(double before, double after, bool fresh, int& destination);
-  void Take(const AnimatorStateTransition& t, int destination);
-  Bone* FindBone(const std::string& path);
-  void Sample(const Playing& playing, std::vector<BonePose>& out);
   void WritePose();
   void MoveRoot();
 
@@ -161,18 +113,12 @@ class Animator : public Component {
   bool applyRootMotion_ = false;
   bool keepAnimatorStateOnDisable_ = false;
 
-  const AnimatorController* built_ = nullptr;  // the controller parameters_ were made for
-  std::vector<Parameter> parameters_;
-  Playing current_;
-  Playing next_;
-  bool fading_ = false;
-  float fadeElapsed_ = 0.f;
-  float fadeDuration_ = 0.f;
+  AnimatorStateMachine machine_;
+  AnimatorPose pose_;
   bool enabledBefore_ = false;
   Vector3 deltaPosition_{0.f};
   Quaternion deltaRotation_ = math::Identity;
-  std::unordered_map<std::string, Bone> bones_;
-  std::vector<BonePose> poseA_, poseB_;
+  std::vector<std::string> missingBones_;
   std::set<std::string> warned_;
 };
 

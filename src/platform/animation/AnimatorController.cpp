@@ -1,4 +1,5 @@
 #include "platform/animation/AnimatorController.h"
+#include "platform/object/Reflection.h"
 
 #include <fmt/format.h>
 

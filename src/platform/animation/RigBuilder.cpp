@@ -1,5 +1,6 @@
 #include "platform/animation/RigBuilder.h"
 
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 
 namespace engine {

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioListener.h"
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 
 namespace engine {

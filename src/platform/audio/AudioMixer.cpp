@@ -1,4 +1,5 @@
 #include "platform/audio/AudioMixer.h"
+#include "platform/object/Reflection.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,5 @@
 #include "platform/audio/AudioMixerGroup.h"
+#include "platform/object/Reflection.h"
 
 #include <cmath>
 

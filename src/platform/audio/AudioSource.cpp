@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 
 namespace engine {

@@ -1,4 +1,5 @@
 #include "platform/audio/Synthesizer.h"
+#include "platform/object/Reflection.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,5 @@
 #include "platform/character/CharacterInputSource.h"
+#include "platform/object/Reflection.h"
 
 namespace engine {
 

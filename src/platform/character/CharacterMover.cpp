@@ -5,6 +5,7 @@
 
 #include "platform/character/CharacterInputSource.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"

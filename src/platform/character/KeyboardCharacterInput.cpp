@@ -1,6 +1,7 @@
 #include "platform/character/KeyboardCharacterInput.h"
 
 #include "platform/input/Input.h"
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 
 namespace engine {

@@ -1,4 +1,5 @@
 #include "platform/content/DataAsset.h"
+#include "platform/object/Reflection.h"
 
 namespace engine {
 

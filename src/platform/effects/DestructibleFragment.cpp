@@ -1,4 +1,5 @@
 #include "platform/effects/DestructibleFragment.h"
+#include "platform/object/Reflection.h"
 
 namespace engine {
 

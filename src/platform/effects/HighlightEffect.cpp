@@ -1,6 +1,7 @@
 #include "platform/effects/HighlightEffect.h"
 
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/render/Renderer.h"
 
 namespace engine {

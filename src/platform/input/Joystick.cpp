@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/input/Input.h"
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"

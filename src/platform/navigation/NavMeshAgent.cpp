@@ -8,6 +8,7 @@
 #include "platform/navigation/NavMeshData.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/runtime/Runtime.h"
 
@@ -163,6 +164,30 @@ Vector3 NavMeshAgent::NextPosition() const {
   return state_->placed ? state_->Position() : transform().Position() - math::Up * baseOffset_;
 }
 
+Vector3 NavMeshAgent::PathVelocity(const Vector3& start, const Vector3& velocity, float dt) {
+  State& s = *state_;
+  s.replanTimer -= dt;
+  if (s.replanTimer <= 0.f) Replan();
+  const int n = s.hasPath ? s.Corners() : 0;
+  float remaining = 0.f;
+  Vector3 from = start;
+  for (int i = 0; i < n; ++i) {
+    remaining += glm::length(Flat(s.Corner(i) - from));
+    from = s.Corner(i);
+  }
+  const bool endInSight = n > 0 && (s.flags[n - 1] & DT_STRAIGHTPATH_END);
+  Vector3 desired(0.f);
+  if (n > 0 && !(endInSight && remaining <= std::max(stoppingDistance_, kArrivalSlack))) {
+    float limit = speed_;
+    if (autoBraking_ && endInSight)
+      limit = std::min(limit, std::sqrt(2.f * acceleration_ * std::max(remaining - stoppingDistance_, 0.f)));
+    desired = math::Normalized(Flat(s.Corner(0) - start)) * limit;
+  }
+  const Vector3 next = math::MoveTowards(velocity, desired, acceleration_ * dt);
+  // Never past the end in one step.
+  return endInSight && n == 1 && dt > 0.f ? math::ClampMagnitude(next, remaining / dt) : next;
+}
+
 void NavMeshAgent::Update() {
   State& s = *state_;
   const NavMeshData* mesh = runtime().navigation().MeshFor(gameObject().scene());
@@ -188,26 +213,7 @@ void NavMeshAgent::Update() {
     s.manual = false;
   } else if (s.hasPath && !isStopped_) {
     steering = true;
-    s.replanTimer -= dt;
-    if (s.replanTimer <= 0.f) Replan();
-    const int n = s.hasPath ? s.Corners() : 0;
-    float remaining = 0.f;
-    Vector3 from = start;
-    for (int i = 0; i < n; ++i) {
-      remaining += glm::length(Flat(s.Corner(i) - from));
-      from = s.Corner(i);
-    }
-    const bool endInSight = n > 0 && (s.flags[n - 1] & DT_STRAIGHTPATH_END);
-    Vector3 desired(0.f);
-    if (n > 0 && !(endInSight && remaining <= std::max(stoppingDistance_, kArrivalSlack))) {
-      float limit = speed_;
-      if (autoBraking_ && endInSight)
-        limit = std::min(limit, std::sqrt(2.f * acceleration_ * std::max(remaining - stoppingDistance_, 0.f)));
-      desired = math::Normalized(Flat(s.Corner(0) - start)) * limit;
-    }
-    velocity = math::MoveTowards(velocity, desired, acceleration_ * dt);
-    // Never past the end in one step.
-    if (endInSight && n == 1 && dt > 0.f) velocity = math::ClampMagnitude(velocity, remaining / dt);
+    velocity = PathVelocity(start, velocity, dt);
   } else {
     velocity = math::MoveTowards(velocity, Vector3(0.f), acceleration_ * dt);
   }

@@ -60,6 +60,8 @@ class NavMeshAgent : public Component {
   struct State;
   bool Place(const Vector3& position);
   void Replan();
+  // The velocity that follows the path from start for one frame of dt seconds.
+  Vector3 PathVelocity(const Vector3& start, const Vector3& velocity, float dt);
 
   float speed_ = 3.5f;
   float angularSpeed_ = 120.f;

@@ -1,5 +1,6 @@
 #include "platform/navigation/NavMeshCache.h"
 
+#include <DetourNavMesh.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -17,9 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The file: magic, format version, key, payload size, payload checksum, then the payload (a Detour
-// tile). The version changes whenever the build's steps or Detour's tile format do.
+// tile). The version is ours (raise it whenever the build's steps change) beside Detour's tile format.
 constexpr char kMagic[4] = {'G', 'N', 'A', 'V'};
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 1u << 16 | DT_NAVMESH_VERSION;
 
 struct Header {
   char magic[4];
@@ -37,6 +38,11 @@ std::uint64_t Checksum(const std::vector<unsigned char>& bytes) {
 std::deque<std::pair<std::uint64_t, std::vector<unsigned char>>>& Memory() {
   static std::deque<std::pair<std::uint64_t, std::vector<unsigned char>>> entries;
   return entries;
+}
+
+fs::path& DirectorySetting() {
+  static fs::path directory;
+  return directory;
 }
 
 void Remember(std::uint64_t key, const std::vector<unsigned char>& tile) {
@@ -81,22 +87,24 @@ void WriteFile(std::uint64_t key, const std::vector<unsigned char>& tile, const 
 
 }  // namespace
 
-fs::path NavMeshCache::FileFor(std::uint64_t key, const fs::path& directory) {
-  return directory / fmt::format("{:016x}.navmesh", key);
-}
+void NavMeshCache::SetDirectory(fs::path directory) { DirectorySetting() = std::move(directory); }
 
-std::optional<std::vector<unsigned char>> NavMeshCache::Find(std::uint64_t key, const fs::path& directory) {
+const fs::path& NavMeshCache::Directory() { return DirectorySetting(); }
+
+fs::path NavMeshCache::FileFor(std::uint64_t key) { return Directory() / fmt::format("{:016x}.navmesh", key); }
+
+std::optional<std::vector<unsigned char>> NavMeshCache::Find(std::uint64_t key) {
   for (const auto& entry : Memory())
     if (entry.first == key) return entry.second;
-  if (directory.empty()) return std::nullopt;
-  auto tile = ReadFile(key, FileFor(key, directory));
+  if (Directory().empty()) return std::nullopt;
+  auto tile = ReadFile(key, FileFor(key));
   if (tile) Remember(key, *tile);
   return tile;
 }
 
-void NavMeshCache::Store(std::uint64_t key, const std::vector<unsigned char>& tile, const fs::path& directory) {
+void NavMeshCache::Store(std::uint64_t key, const std::vector<unsigned char>& tile) {
   Remember(key, tile);
-  if (!directory.empty()) WriteFile(key, tile, FileFor(key, directory));
+  if (!Directory().empty()) WriteFile(key, tile, FileFor(key));
 }
 
 void NavMeshCache::ClearMemory() { Memory().clear(); }

@@ -49,14 +49,14 @@ bool NavigationSystem::Build(Scene& scene) {
   const NavMeshGeometry geometry = NavMeshGeometry::Collect(scene, settings_.layerMask);
   if (geometry.TriangleCount() == 0) return false;
   const std::uint64_t key = geometry.Hash(settings_);
-  std::optional<std::vector<unsigned char>> tile = NavMeshCache::Find(key, cacheDirectory_);
+  std::optional<std::vector<unsigned char>> tile = NavMeshCache::Find(key);
   if (!tile) {
     NavMeshTileData built = NavMeshBuilder::Build(geometry, settings_);
     if (!built.error.empty())
       runtime_.log().LogError(
           fmt::format("navigation mesh of \"{}\": {}; no navigation mesh is built", scene.Name(), built.error));
     if (built.bytes.empty()) return false;
-    NavMeshCache::Store(key, built.bytes, cacheDirectory_);
+    NavMeshCache::Store(key, built.bytes);
     tile = std::move(built.bytes);
   }
   // Detour frees the tile with the mesh: hand it a copy of its own.

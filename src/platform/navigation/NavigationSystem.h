@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -55,8 +54,6 @@ class NavigationSystem {
 
   const NavMeshBuildSettings& BuildSettings() const { return settings_; }
   void SetBuildSettings(const NavMeshBuildSettings& settings);
-  // Where built meshes are also kept for other processes; empty (the default): in memory only.
-  void SetCacheDirectory(std::filesystem::path directory) { cacheDirectory_ = std::move(directory); }
 
   // Builds (or rebuilds) the scene's mesh. False when nothing walkable was found; the scene then has
   // no mesh.
@@ -82,7 +79,6 @@ class NavigationSystem {
   Runtime& runtime_;
   NavMeshBuildSettings settings_;
   bool settingsRead_ = false;
-  std::filesystem::path cacheDirectory_;
   std::vector<std::unique_ptr<NavMeshData>> meshes_;
 };
 

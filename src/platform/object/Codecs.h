@@ -242,10 +242,3 @@ struct Codec<T> {
 
 }  // namespace engine
 
-// Names an enum's values for content: GRENADIER_ENUM(Type, {"Power", 0}, {"Health", 1}). At namespace
-// scope of the enum (for a nested enum, of its class).
-#define GRENADIER_ENUM(Enum, ...)                                                              \
-  inline const std::vector<std::pair<std::string, int>>& EnumNames(Enum*) {                   \
-    static const std::vector<std::pair<std::string, int>> names{__VA_ARGS__};                  \
-    return names;                                                                               \
-  }

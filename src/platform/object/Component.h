@@ -4,7 +4,10 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/object/Reflection.h"
+// What a component's declaration uses: its type entry, Refs and the math types; not the JSON machinery.
+#include "platform/math/Math.h"
+#include "platform/object/Ref.h"
+#include "platform/object/TypeInfo.h"
 #include "platform/runtime/Routine.h"
 
 namespace engine {
@@ -84,6 +87,9 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Runtime;
+  friend class FrameLists;
+  friend class Teardown;
+  friend class TreeCloner;
 
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;

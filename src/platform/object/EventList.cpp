@@ -4,32 +4,13 @@
 
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
-#include "platform/runtime/Runtime.h"
+#include "platform/runtime/GuardedCall.h"
 
 namespace engine {
 
 void EventList::AddAction(Component& target, std::string operation) {
   actions_.push_back({Ref<Component>(target), std::move(operation)});
 }
-
-namespace {
-// Runs one action or listener; what it throws is logged, never passed on.
-template <class F, class Describe>
-void Guarded(F&& call, Describe&& describe) {
-  const char* failure = nullptr;
-  std::string message;
-  try {
-    call();
-    return;
-  } catch (const std::exception& e) {
-    message = e.what();
-  } catch (...) {
-    failure = "unknown exception";
-  }
-  if (Runtime::HasCurrent())
-    Runtime::Current().log().LogError(fmt::format("{} failed: {}", describe(), failure ? failure : message));
-}
-}  // namespace
 
 void EventList::Invoke() const {
   // Copies: an action may rewire or destroy the list's owner.
@@ -41,15 +22,9 @@ void EventList::Invoke() const {
     if (!target) continue;
     const TypeInfo::Operation* op = target->Type().FindOperation(action.operation);
     if (!op) continue;
-    // The operation may destroy its own target before it throws: the report reaches it through the Ref.
-    const Ref<Component> ref = action.target;
-    const TypeInfo& type = target->Type();
-    Guarded([&] { (*op)(*target); }, [&] {
-      return fmt::format("{}.{} on \"{}\" raised by {}", type.Name(), action.operation,
-                         ref ? ref->gameObject().Name() : std::string("a destroyed object"), event);
-    });
+    GuardedCall(target, [&] { return action.operation + " raised by " + event; }, [&] { (*op)(*target); });
   }
-  for (const auto& listener : listeners) Guarded(listener, [&] { return "a listener of " + event; });
+  for (const auto& listener : listeners) GuardedCall(nullptr, [&] { return "a listener of " + event; }, listener);
 }
 
 void Codec<EventList>::Load(const Json& j, EventList& list, LoadContext& ctx) {

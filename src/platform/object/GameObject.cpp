@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Scene.h"
@@ -79,17 +80,15 @@ void GameObject::RefreshActivation() {
 }
 
 void GameObject::CollectActivationChanges(bool parentActive, std::vector<GameObject*>& changed) {
-  // Depth first in child order, without recursion; a subtree whose state does not change is skipped.
-  std::vector<std::pair<GameObject*, bool>> stack{{this, parentActive}};
-  while (!stack.empty()) {
-    auto [o, aboveActive] = stack.back();
-    stack.pop_back();
-    const bool now = aboveActive && o->activeSelf_;
-    if (now == o->activeInHierarchy_) continue;
-    o->activeInHierarchy_ = now;
-    changed.push_back(o);
-    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.emplace_back(it->get(), now);
-  }
+  // A subtree whose state does not change is skipped.
+  ::engine::VisitTree(*this, parentActive, [&changed](GameObject& o, bool& aboveActive) {
+    const bool now = aboveActive && o.activeSelf_;
+    if (now == o.activeInHierarchy_) return TreeStep::SkipChildren;
+    o.activeInHierarchy_ = now;
+    changed.push_back(&o);
+    aboveActive = now;
+    return TreeStep::Descend;
+  });
 }
 
 }  // namespace engine

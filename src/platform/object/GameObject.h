@@ -6,7 +6,8 @@
 
 #include "platform/object/ChildList.h"
 #include "platform/object/Component.h"
-#include "platform/object/Reflection.h"
+#include "platform/object/TypeInfo.h"
+#include "platform/object/TreeVisit.h"
 
 namespace engine {
 
@@ -101,6 +102,8 @@ class GameObject final : public Object {
   friend class Transform;
   friend class Component;
   friend class Runtime;
+  friend class Teardown;
+  friend class TreeCloner;
   friend class Scene;
   friend class SceneManager;
 
@@ -112,21 +115,14 @@ class GameObject final : public Object {
       return dynamic_cast<T*>(c);
     }
   }
-  // Calls visit on this object and its descendants in depth-first child order, without recursion, skipping
-  // inactive subtrees unless asked; stops when visit returns true.
+  // Calls visit on this object and its descendants in depth-first child order, skipping inactive
+  // subtrees unless asked; stops when visit returns true.
   template <class Visit>
   void VisitTree(bool includeInactive, Visit visit) const {
-    auto skip = [includeInactive](const GameObject& o) { return !includeInactive && !o.activeInHierarchy_ && !o.IsDormant(); };
-    if (skip(*this) || visit(*this) || children_.empty()) return;
-    std::vector<const GameObject*> stack;
-    for (auto it = children_.rbegin(); it != children_.rend(); ++it) stack.push_back(it->get());
-    while (!stack.empty()) {
-      const GameObject& o = *stack.back();
-      stack.pop_back();
-      if (skip(o)) continue;
-      if (visit(o)) return;
-      for (auto it = o.children_.rbegin(); it != o.children_.rend(); ++it) stack.push_back(it->get());
-    }
+    ::engine::VisitTree(*this, [includeInactive, &visit](const GameObject& o) {
+      if (!includeInactive && !o.activeInHierarchy_ && !o.IsDormant()) return TreeStep::SkipChildren;
+      return visit(o) ? TreeStep::Stop : TreeStep::Descend;
+    });
   }
   // Recomputes activeInHierarchy for this subtree and runs the enable/disable hooks that follow.
   void RefreshActivation();

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Scene.h"
 

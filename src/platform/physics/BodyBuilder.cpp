@@ -294,7 +294,33 @@ void BodyBuilder::ApplySettings(BodySlot& s, bool inWorld) {
   }
 }
 
-void BodyBuilder::Rescaled(BodySlot& s) { ApplySettings(s, true); }
+// In place: taking the body out of the Bullet world and back would scan the whole pair cache twice,
+// every frame for every shrinking piece. Its pairs stay; their contact points, which hold the old
+// shape's surface, are cleared before the step in one pass for every rescaled body.
+void BodyBuilder::Rescaled(BodySlot& s) {
+  SetMass(s);
+  if (!s.inWorld) return;
+  world_.Bullet().updateSingleAabb(s.body);
+  world_.Sync().Wake(s);
+  if (s.rescaled) return;
+  s.rescaled = true;
+  rescaled_.push_back(world_.Registry().SlotOf(s));
+}
+
+void BodyBuilder::ClearRescaledContacts() {
+  if (rescaled_.empty()) return;
+  ColliderRegistry& registry = world_.Registry();
+  auto rescaled = [&registry](const btCollisionObject* o) {
+    return o->getUserIndex2() == ColliderRegistry::kBody && registry.BodyAt(o->getUserIndex()).rescaled;
+  };
+  btDispatcher& dispatcher = *world_.Bullet().getDispatcher();
+  for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+    btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+    if (rescaled(manifold->getBody0()) || rescaled(manifold->getBody1())) manifold->clearManifold();
+  }
+  for (const int body : rescaled_) registry.BodyAt(body).rescaled = false;
+  rescaled_.clear();
+}
 
 // ---------------------------------------------------------------- colliders
 

@@ -48,6 +48,8 @@ class BodyBuilder {
   void ApplySettings(BodySlot& slot, bool inWorld);
   // The body's shape was rescaled in place: inertia and bounds follow.
   void Rescaled(BodySlot& slot);
+  // Before a step: the contact points of the bodies rescaled in place go (the step finds them anew).
+  void ClearRescaledContacts();
   void RebuildBody(int body);
   // Scales a collider's shape to its object's scale.
   void Rescale(ColliderSlot& slot, const Vector3& scale);
@@ -88,6 +90,7 @@ class BodyBuilder {
   std::vector<int> ownObjects_;
   std::vector<std::unique_ptr<btCollisionShape>> graveyard_;
   std::vector<Child> children_;  // reused by RebuildBody
+  std::vector<int> rescaled_;    // body slots rescaled in place since the last step
 };
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/object/Reflection.h"
 
 #include <cmath>
 

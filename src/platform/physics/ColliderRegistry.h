@@ -63,6 +63,7 @@ struct BodySlot {
   bool inWorld = false;      // added to the Bullet world (at its first build)
   bool queued = false;       // in the sync queue: its Transform chain or layer changed, or a move is asked
   bool awakeListed = false;  // in the pose sync's list of kinematic bodies that may be awake
+  bool rescaled = false;     // its shape was scaled in place since its contacts were last cleared
   std::uint32_t velocityStep = 0;  // the step whose pre-step velocity is noted (awake when it began)
   Vector3 preStepVelocity{0.f};
 

@@ -6,12 +6,12 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <exception>
 
 #include "platform/object/GameObject.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/runtime/GuardedCall.h"
 #include "platform/runtime/Runtime.h"
 
 namespace engine {
@@ -105,8 +105,8 @@ namespace {
 // the object or the other collider goes away meanwhile. The component list is snapshot as Refs on a
 // stack the dispatcher keeps (a handler may deliver again, nested).
 template <class Call>
-void DeliverToComponents(Runtime& runtime, std::vector<Ref<Component>>& stack, GameObject& target,
-                         const Ref<Collider>& other, const char* hook, Call&& call) {
+void DeliverToComponents(std::vector<Ref<Component>>& stack, GameObject& target, const Ref<Collider>& other,
+                         const char* hook, Call&& call) {
   Ref<GameObject> targetRef(target);
   const size_t base = stack.size();
   for (const auto& c : target.Components()) stack.emplace_back(c.get());
@@ -115,13 +115,7 @@ void DeliverToComponents(Runtime& runtime, std::vector<Ref<Component>>& stack, G
     if (!targetRef || !other || !target.ActiveInHierarchy()) break;
     Component* c = stack[i].Get();
     if (!c || !c->IsActiveAndEnabled()) continue;
-    try {
-      call(*c);
-    } catch (const std::exception& e) {
-      runtime.ReportException(*c, hook, &e);
-    } catch (...) {
-      runtime.ReportException(*c, hook, nullptr);
-    }
+    GuardedCall(*c, hook, [&] { call(*c); });
   }
   stack.resize(base);
 }
@@ -137,19 +131,19 @@ void ContactDispatcher::DeliverTrigger(const Ref<Collider>& self, const Ref<Rigi
   };
   if (!self || !other) return;
   GameObject* own = &self->gameObject();
-  DeliverToComponents(world_.runtime(), deliveries_, *own, other, hook, call);
+  DeliverToComponents(deliveries_, *own, other, hook, call);
   // The body's object hears about its colliders too.
   if (selfBody && self && &selfBody->gameObject() != &self->gameObject())
-    DeliverToComponents(world_.runtime(), deliveries_, selfBody->gameObject(), other, hook, call);
+    DeliverToComponents(deliveries_, selfBody->gameObject(), other, hook, call);
 }
 
 void ContactDispatcher::DeliverCollision(const Ref<Collider>& self, const Ref<Rigidbody>& selfBody,
                                          const Ref<Collider>& other, const Collision& collision) {
   auto call = [&](Component& c) { c.OnCollisionEnter(collision); };
   if (!self || !other) return;
-  DeliverToComponents(world_.runtime(), deliveries_, self->gameObject(), other, "OnCollisionEnter", call);
+  DeliverToComponents(deliveries_, self->gameObject(), other, "OnCollisionEnter", call);
   if (selfBody && self && &selfBody->gameObject() != &self->gameObject())
-    DeliverToComponents(world_.runtime(), deliveries_, selfBody->gameObject(), other, "OnCollisionEnter", call);
+    DeliverToComponents(deliveries_, selfBody->gameObject(), other, "OnCollisionEnter", call);
 }
 
 bool ContactDispatcher::Registered(const Ref<Collider>& c, std::uint32_t serial) const {

@@ -239,6 +239,7 @@ void PhysicsWorld::Step(float dt) {
   Flush();
 
   if (dt > 0.f) {
+    builder_.ClearRescaledContacts();
     sync_.NotePreStepVelocities();
     world_->stepSimulation(dt, 0, dt);
     sync_.SettleKinematicBodies(dt);

@@ -1,4 +1,5 @@
 #include "platform/physics/SphereCollider.h"
+#include "platform/object/Reflection.h"
 
 #include <cmath>
 

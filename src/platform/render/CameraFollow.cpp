@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/runtime/Runtime.h"
 

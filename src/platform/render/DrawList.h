@@ -4,6 +4,7 @@
 // these lists, so everything about which object becomes what (and in which colour, where) is
 // testable without a GPU.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -14,18 +15,31 @@ namespace engine {
 
 class FontAtlas;
 
-// A shape the backend keeps on the GPU: a primitive, or a capsule of its own proportions.
+// A shape the backend keeps on the GPU: a primitive, or a capsule of its own proportions. Flat shapes
+// that stand large in the world have their faces split into cells, so what the shaders work out per
+// vertex (light, fog) holds across them.
 struct MeshKey {
   PrimitiveType type = PrimitiveType::Box;
   float radius = 0.f;  // capsules only
   float height = 0.f;
+  // Boxes, planes and quads: cells along the shape's own x, y and z, each face split by the two of
+  // its axes.
+  std::array<int, 3> cells{1, 1, 1};
+
+  // Cells along a side `extent` units long in the world: a power of two that keeps cells within
+  // kCellSize, at most kMaxCells.
+  static int CellsFor(float extent);
+  static constexpr float kCellSize = 4.f;
+  static constexpr int kMaxCells = 16;
+
   friend bool operator==(const MeshKey& a, const MeshKey& b) {
-    return a.type == b.type && a.radius == b.radius && a.height == b.height;
+    return a.type == b.type && a.radius == b.radius && a.height == b.height && a.cells == b.cells;
   }
   friend bool operator<(const MeshKey& a, const MeshKey& b) {
     if (a.type != b.type) return a.type < b.type;
     if (a.radius != b.radius) return a.radius < b.radius;
-    return a.height < b.height;
+    if (a.height != b.height) return a.height < b.height;
+    return a.cells < b.cells;
   }
 };
 
@@ -54,6 +68,14 @@ enum class SpriteShape : int {
   Dotted,  // round dots along u, `parameter` of them over 0..1 (a dotted line's tiled texture)
 };
 
+// The shapes by what they cost a pixel, the families the quad shader has variants for: a batch is
+// drawn by the variant holding only the families it uses (a software rasteriser works through every
+// branch a shader has). Soft: plain and soft-edged (solid, blob, soft); crisp: edges antialiased over
+// a pixel (disc, ring, rounded rectangle, dots); glyphs from the font atlas; the drawn icons.
+enum ShapeFamily : unsigned { kSoftShapes = 1, kCrispShapes = 2, kGlyphShapes = 4, kIconShapes = 8 };
+inline constexpr unsigned kAllShapeFamilies = 15;
+unsigned FamilyOf(SpriteShape shape);
+
 // One corner of a quad. uv runs 0..1 over the shape (or over the font atlas for glyphs); `shape` is
 // (kind, parameter, width, height) with width and height in the quad's own units, so corner radii and
 // ring thickness keep their size on stretched quads.
@@ -73,11 +95,13 @@ struct QuadBatch {
   };
   std::vector<QuadVertex> vertices;  // four per quad: bottom left, bottom right, top right, top left
   std::vector<Run> runs;
+  unsigned families = 0;  // the ShapeFamily bits of the quads' shapes
 
   size_t QuadCount() const { return vertices.size() / 4; }
   void Clear() {
     vertices.clear();
     runs.clear();
+    families = 0;
   }
   // Adds a quad from its four corners (in the order above), uv over [uv0, uv1].
   void Add(const Vector3 corners[4], Vector2 uv0, Vector2 uv1, const Color& color, const Vector4& shape,

@@ -1,4 +1,5 @@
 #include "platform/render/Light.h"
+#include "platform/object/Reflection.h"
 
 namespace engine {
 

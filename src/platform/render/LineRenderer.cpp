@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 
 namespace engine {
@@ -36,7 +37,9 @@ void LineRenderer::WorldPoints(std::vector<Vector3>& out) const {
   out.clear();
   const Matrix4x4 toWorld = useWorldSpace_ ? Matrix4x4(1.f) : transform().LocalToWorldMatrix();
   for (const Vector3& p : positions_) out.push_back(Vector3(toWorld * Vector4(p, 1.f)));
-  if (loop_ && out.size() > 2) out.push_back(out.front());
+  // A loop closes back to its first point, unless its points already end there (a circle drawn
+  // with its first point repeated): a second closing point would be a zero-length segment.
+  if (loop_ && out.size() > 2 && glm::distance(out.back(), out.front()) > 1e-6f) out.push_back(out.front());
 }
 
 void LineRenderer::BuildMesh(const Vector3& viewPosition, LineMesh& out) const {

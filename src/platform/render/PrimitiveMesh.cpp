@@ -9,12 +9,22 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-void Quad(PrimitiveMesh& m, const Vector3& centre, const Vector3& u, const Vector3& v) {
+// The face centre ± u ± v as a grid of cellsU × cellsV cells.
+void Quad(PrimitiveMesh& m, const Vector3& centre, const Vector3& u, const Vector3& v, int cellsU = 1, int cellsV = 1) {
   const Vector3 normal = glm::normalize(glm::cross(u, v));
   const auto base = static_cast<std::uint16_t>(m.vertices.size());
-  for (const Vector2& c : {Vector2(-1, -1), Vector2(1, -1), Vector2(1, 1), Vector2(-1, 1)})
-    m.vertices.push_back({centre + u * c.x + v * c.y, normal});
-  for (int i : {0, 1, 2, 0, 2, 3}) m.indices.push_back(static_cast<std::uint16_t>(base + i));
+  const int row = cellsU + 1;
+  for (int j = 0; j <= cellsV; ++j)
+    for (int i = 0; i <= cellsU; ++i) {
+      const float x = 2.f * static_cast<float>(i) / static_cast<float>(cellsU) - 1.f;
+      const float y = 2.f * static_cast<float>(j) / static_cast<float>(cellsV) - 1.f;
+      m.vertices.push_back({centre + u * x + v * y, normal});
+    }
+  for (int j = 0; j < cellsV; ++j)
+    for (int i = 0; i < cellsU; ++i) {
+      const int a = j * row + i, b = a + 1, c = a + row + 1, d = a + row;
+      for (int k : {a, b, c, a, c, d}) m.indices.push_back(static_cast<std::uint16_t>(base + k));
+    }
 }
 
 // A surface of revolution around y: profile points (radius, y, normal radius, normal y) from bottom to top.
@@ -73,17 +83,19 @@ PrimitiveMesh PrimitiveMesh::Capsule(float radius, float height, int segments, i
   return m;
 }
 
-PrimitiveMesh PrimitiveMesh::Make(PrimitiveType type) {
+PrimitiveMesh PrimitiveMesh::Make(PrimitiveType type, std::array<int, 3> cells) {
+  for (int& n : cells) n = std::clamp(n, 1, 64);  // 6 faces of 65 × 65 vertices stay within 16-bit indices
+  const int cx = cells[0], cy = cells[1], cz = cells[2];
   PrimitiveMesh m;
   switch (type) {
     case PrimitiveType::Box: {
       const float h = 0.5f;
-      Quad(m, {h, 0, 0}, {0, 0, -h}, {0, h, 0});
-      Quad(m, {-h, 0, 0}, {0, 0, h}, {0, h, 0});
-      Quad(m, {0, h, 0}, {h, 0, 0}, {0, 0, -h});
-      Quad(m, {0, -h, 0}, {h, 0, 0}, {0, 0, h});
-      Quad(m, {0, 0, h}, {h, 0, 0}, {0, h, 0});
-      Quad(m, {0, 0, -h}, {-h, 0, 0}, {0, h, 0});
+      Quad(m, {h, 0, 0}, {0, 0, -h}, {0, h, 0}, cz, cy);
+      Quad(m, {-h, 0, 0}, {0, 0, h}, {0, h, 0}, cz, cy);
+      Quad(m, {0, h, 0}, {h, 0, 0}, {0, 0, -h}, cx, cz);
+      Quad(m, {0, -h, 0}, {h, 0, 0}, {0, 0, h}, cx, cz);
+      Quad(m, {0, 0, h}, {h, 0, 0}, {0, h, 0}, cx, cy);
+      Quad(m, {0, 0, -h}, {-h, 0, 0}, {0, h, 0}, cx, cy);
       break;
     }
     case PrimitiveType::Sphere: {
@@ -104,10 +116,10 @@ PrimitiveMesh PrimitiveMesh::Make(PrimitiveType type) {
       Disc(m, -1.f, 0.5f, false, 32);
       break;
     case PrimitiveType::Plane:
-      Quad(m, Vector3(0.f), {5, 0, 0}, {0, 0, -5});
+      Quad(m, Vector3(0.f), {5, 0, 0}, {0, 0, -5}, cx, cz);
       break;
     case PrimitiveType::Quad:
-      Quad(m, Vector3(0.f), {-0.5f, 0, 0}, {0, 0.5f, 0});
+      Quad(m, Vector3(0.f), {-0.5f, 0, 0}, {0, 0.5f, 0}, cx, cy);
       break;
   }
   return m;

@@ -99,12 +99,25 @@ void MeshFor(const GameObject& object, MeshKey& key, Matrix4x4& local) {
   }
 }
 
+// Flat shapes large in the world get their faces split into cells, along each axis by its length.
+void SplitLargeFaces(MeshDraw& draw) {
+  const PrimitiveType type = draw.mesh.type;
+  if (type != PrimitiveType::Box && type != PrimitiveType::Plane && type != PrimitiveType::Quad) return;
+  // The shape's own size along its axes at scale 1 (a plane and a quad are flat along one).
+  const Vector3 size = type == PrimitiveType::Plane  ? Vector3(10.f, 0.f, 10.f)
+                       : type == PrimitiveType::Quad ? Vector3(1.f, 1.f, 0.f)
+                                                     : Vector3(1.f);
+  for (int axis = 0; axis < 3; ++axis)
+    draw.mesh.cells[static_cast<size_t>(axis)] = MeshKey::CellsFor(size[axis] * glm::length(Vector3(draw.model[axis])));
+}
+
 void AddMesh(Frame& f, const MeshRenderer& renderer) {
   const GameObject& object = renderer.gameObject();
   MeshDraw draw;
   Matrix4x4 local;
   MeshFor(object, draw.mesh, local);
   draw.model = object.transform().LocalToWorldMatrix() * local;
+  SplitLargeFaces(draw);
   draw.color = RendererColor(renderer, &draw.unlit);
   if (draw.color.a <= 0.f) return;
   for (const auto& request : f.outlines)

@@ -1,4 +1,5 @@
 #include "platform/render/SpriteRenderer.h"
+#include "platform/object/Reflection.h"
 
 namespace engine {
 

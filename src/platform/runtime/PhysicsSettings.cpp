@@ -1,5 +1,7 @@
 #include "platform/runtime/PhysicsSettings.h"
 
+#include "platform/object/Reflection.h"
+
 #include <fmt/format.h>
 
 namespace engine {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/math/Math.h"
-#include "platform/object/Reflection.h"
+#include "platform/object/TypeInfo.h"
 
 namespace engine {
 

@@ -14,10 +14,13 @@
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
+#include "platform/object/TreeVisit.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Screen.h"
+#include "platform/runtime/GuardedCall.h"
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/SceneManager.h"
+#include "platform/runtime/TreeCloner.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Culture.h"
 #include "platform/services/EventBus.h"
@@ -36,7 +39,7 @@ Runtime* current = nullptr;
 }
 
 Runtime::Runtime(RuntimeOptions options)
-    : options_(std::move(options)), random_(options_.seed), scheduler_(time_, log_) {
+    : options_(std::move(options)), random_(options_.seed), scheduler_(time_, log_), teardown_(*this) {
   if (current) throw std::logic_error("only one Runtime may exist at a time");
   current = this;
   log_.SetEcho(options_.echoLog);
@@ -65,7 +68,7 @@ Runtime::Runtime(RuntimeOptions options)
 
 Runtime::~Runtime() {
   // Scenes first: their components' OnDestroy may still reach every subsystem.
-  DestroyScenes(scenes_->LoadedScenes());
+  teardown_.DestroyScenes(scenes_->LoadedScenes());
   scenes_.reset();
   current = nullptr;
 }
@@ -133,15 +136,16 @@ void Runtime::Step(float unscaledDelta) {
 
   RunFixedSteps();
   input_->BeginFrame();
-  StartPass();
-  UpdatePass(1, &Component::Update, "Update");
+  frameLists_.StartPass();
+  frameLists_.Pass(FrameHook::Update);
   scheduler_.Run();
   animation_->Update(time_.deltaTime);
-  UpdatePass(2, &Component::LateUpdate, "LateUpdate");
+  frameLists_.Pass(FrameHook::LateUpdate);
   tweens_->Update();
   audio_->Update();
   if (render_) render_();
-  ProcessDestroyQueue();
+  teardown_.ProcessQueue(time_.time);
+  frameLists_.Compact();
 }
 
 void Runtime::RunFixedSteps() {
@@ -152,64 +156,14 @@ void Runtime::RunFixedSteps() {
     time_.inFixedStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
     time_.fixedTime += time_.fixedDeltaTime;
-    UpdatePass(0, &Component::FixedUpdate, "FixedUpdate");
+    frameLists_.Pass(FrameHook::FixedUpdate);
     physics_->FixedStep(time_.fixedDeltaTime);
     time_.inFixedStep = false;
   }
   time_.deltaTime = frameDelta;
 }
 
-void Runtime::StartPass() {
-  // Inactive components wait here frame after frame: moved, not copied, through a reused buffer.
-  std::vector<Ref<Component>> waiting = std::move(startScratch_);
-  waiting.swap(pendingStart_);
-  for (Ref<Component>& ref : waiting) {
-    Component* c = ref.Get();
-    if (!c || c->destroyed_ || c->started_) continue;
-    if (!c->IsActiveAndEnabled()) {
-      pendingStart_.push_back(std::move(ref));
-      continue;
-    }
-    c->started_ = true;
-    Call(*c, &Component::Start, "Start");
-  }
-  waiting.clear();
-  startScratch_ = std::move(waiting);
-}
-
-void Runtime::UpdatePass(int list, void (Component::*hook)(), const char* name) {
-  // Only the components whose class overrides the hook are listed; those joining during the pass wait
-  // for the next one.
-  std::vector<Component*>& components = frameLists_[list];
-  const size_t count = components.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = components[i];
-    if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy_)
-      Call(*c, hook, name);
-  }
-}
-
-size_t Runtime::FrameListSize(FrameHook hook) const {
-  const int list = hook == FrameHook::FixedUpdate ? 0 : hook == FrameHook::Update ? 1 : hook == FrameHook::LateUpdate ? 2 : -1;
-  if (list < 0) return 0;
-  return static_cast<size_t>(std::count_if(frameLists_[list].begin(), frameLists_[list].end(),
-                                           [](const Component* c) { return c != nullptr; }));
-}
-
-void Runtime::Call(Component& component, void (Component::*hook)(), const char* hookName) {
-  try {
-    (component.*hook)();
-  } catch (const std::exception& e) {
-    ReportException(component, hookName, &e);
-  } catch (...) {
-    ReportException(component, hookName, nullptr);
-  }
-}
-
-void Runtime::ReportException(const Component& component, const char* hookName, const std::exception* e) {
-  log_.LogError(fmt::format("{}.{} on \"{}\" failed: {}", component.Type().Name(), hookName,
-                            component.gameObject().Name(), e ? e->what() : "unknown exception"));
-}
+size_t Runtime::FrameListSize(FrameHook hook) const { return frameLists_.Size(hook); }
 
 // ---------------------------------------------------------------- objects
 
@@ -227,35 +181,12 @@ Transform* AcceptedParent(Runtime& runtime, const GameObject& original, Transfor
   return nullptr;
 }
 
-// The tree in depth-first child order, without recursion.
-std::vector<GameObject*> PreOrder(GameObject& root) {
-  std::vector<GameObject*> order;
-  std::vector<GameObject*> stack{&root};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    order.push_back(o);
-    for (size_t i = o->ChildCount(); i-- > 0;) stack.push_back(&o->Child(i));
-  }
-  return order;
-}
-
 std::vector<Ref<Component>> ComponentRefs(const GameObject& o) {
   std::vector<Ref<Component>> refs;
   refs.reserve(o.Components().size());
   for (const auto& c : o.Components()) refs.emplace_back(c.get());
   return refs;
 }
-
-struct DepthGuard {
-  explicit DepthGuard(int& depth) : depth_(depth) { ++depth_; }
-  DepthGuard(const DepthGuard&) = delete;
-  ~DepthGuard() { --depth_; }
-  int& depth_;
-};
-
-constexpr int kFrameHookLists = 3;
-constexpr FrameHook kListHooks[kFrameHookLists] = {FrameHook::FixedUpdate, FrameHook::Update, FrameHook::LateUpdate};
 }  // namespace
 
 GameObject& Runtime::CreateGameObject(std::string name, Scene* scene) {
@@ -265,58 +196,11 @@ GameObject& Runtime::CreateGameObject(std::string name, Scene* scene) {
 }
 
 GameObject& Runtime::CreateUninitialised(Scene& scene, GameObject* parent, std::string name) {
-  auto object = std::make_unique<GameObject>(std::move(name));
-  GameObject& created = *object;
-  created.scene_ = &scene;
-  created.parent_ = parent;
-  (parent ? parent->children_ : scene.roots_).push_back(std::move(object));
-  return created;
+  return TreeCloner::CreateUninitialised(scene, parent, std::move(name));
 }
 
 GameObject& Runtime::CloneTree(const GameObject& original, Scene& scene, GameObject* parent, CloneMap& map) {
-  // Read the source whole first: the copy may be going under the source itself.
-  struct Node {
-    const GameObject* source;
-    size_t parent;  // index into nodes; SIZE_MAX for the root
-  };
-  std::vector<Node> nodes{{&original, SIZE_MAX}};
-  for (size_t i = 0; i < nodes.size(); ++i)
-    for (const auto& child : nodes[i].source->children_) nodes.push_back({child.get(), i});
-  // Breadth-first reading keeps each object's children in order; objects are built in the same order.
-  struct Pair {
-    const Component* source;
-    Component* target;
-  };
-  std::vector<Pair> pairs;
-  std::vector<GameObject*> built(nodes.size());
-  for (size_t i = 0; i < nodes.size(); ++i) {
-    const GameObject& src = *nodes[i].source;
-    GameObject* dstParent = nodes[i].parent == SIZE_MAX ? parent : built[nodes[i].parent];
-    GameObject& dst = CreateUninitialised(scene, dstParent, src.Name());
-    built[i] = &dst;
-    dst.layer_ = src.layer_;
-    dst.activeSelf_ = src.activeSelf_;
-    map.Add(&src, &dst);
-    for (const auto& component : src.components_) {
-      Component* target = nullptr;
-      if (component.get() == src.components_[0].get()) {
-        if (&component->Type() != &dst.transform().Type()) {
-          auto replacement = component->Type().Create();
-          dst.AddComponent(std::unique_ptr<Component>(static_cast<Component*>(replacement.release())));
-        }
-        target = &dst.transform();
-      } else {
-        auto created = component->Type().Create();
-        if (!created) throw std::logic_error("cannot clone a component of type " + component->Type().Name());
-        target = &dst.AddComponent(std::unique_ptr<Component>(static_cast<Component*>(created.release())));
-      }
-      target->enabled_ = component->enabled_;
-      map.Add(component.get(), target);
-      pairs.push_back({component.get(), target});
-    }
-  }
-  for (const Pair& p : pairs) p.source->Type().CopyFields(FieldSelf(*p.source), FieldSelf(*p.target), map);
-  return *built[0];
+  return TreeCloner(map).Clone(original, scene, parent);
 }
 
 GameObject& Runtime::InstantiateInto(const GameObject& original, Transform* parent,
@@ -355,10 +239,11 @@ void Runtime::Initialise(GameObject& root) {
   std::vector<GameObject*> settled;
   root.CollectActivationChanges(!root.parent_ || root.parent_->activeInHierarchy_, settled);
   std::vector<Ref<GameObject>> order;
-  for (GameObject* o : PreOrder(root)) {
-    o->initialised_ = true;
+  VisitTree(root, [&order](GameObject& o) {
+    o.initialised_ = true;
     order.emplace_back(o);
-  }
+    return TreeStep::Descend;
+  });
   if (!root.CanWake()) return;
   for (const Ref<GameObject>& o : order)
     if (o && o->activeInHierarchy_) Wake(*o);
@@ -366,13 +251,7 @@ void Runtime::Initialise(GameObject& root) {
 
 void Runtime::Join(Component& component) {
   component.awake_ = true;
-  const unsigned hooks = component.FrameHooksUsed();
-  for (int list = 0; list < kFrameHookLists; ++list)
-    if (hooks & unsigned(kListHooks[list])) {
-      component.frameSlots_[list] = frameLists_[list].size();
-      frameLists_[list].push_back(&component);
-    }
-  pendingStart_.emplace_back(component);
+  frameLists_.Join(component);
 }
 
 void Runtime::SyncEnabled(Component& component) {
@@ -383,7 +262,8 @@ void Runtime::SyncEnabled(Component& component) {
                        !object.destroyPending_;
   if (enabled == component.enableSent_) return;
   component.enableSent_ = enabled;
-  Call(component, enabled ? &Component::OnEnable : &Component::OnDisable, enabled ? "OnEnable" : "OnDisable");
+  if (enabled) GuardedCall(component, "OnEnable", [&component] { component.OnEnable(); });
+  else GuardedCall(component, "OnDisable", [&component] { component.OnDisable(); });
 }
 
 void Runtime::Wake(GameObject& object) {
@@ -395,7 +275,7 @@ void Runtime::Wake(GameObject& object) {
     const Ref<Component> ref(c);
     if (!c.awake_) {
       Join(c);
-      Call(c, &Component::Awake, "Awake");
+      GuardedCall(c, "Awake", [&c] { c.Awake(); });
     }
     if (ref) SyncEnabled(c);
   }
@@ -406,7 +286,7 @@ void Runtime::OnComponentAdded(Component& component) {
   if (!object.activeInHierarchy_ || !object.CanWake()) return;
   Join(component);
   Ref<Component> ref(component);
-  Call(component, &Component::Awake, "Awake");
+  GuardedCall(component, "Awake", [&component] { component.Awake(); });
   if (ref) SyncEnabled(component);
 }
 
@@ -449,7 +329,7 @@ void Runtime::Destroy(Object& object, float delay) {
     return;
   }
   if (std::isnan(delay)) delay = 0.f;
-  destroyQueue_.push_back({Ref<Object>(object), time_.time + std::max(0.f, delay)});
+  teardown_.Queue(object, time_.time + std::max(0.f, delay));
 }
 
 void Runtime::DontDestroyOnLoad(GameObject& object) {
@@ -463,131 +343,14 @@ void Runtime::DontDestroyOnLoad(GameObject& object) {
   scenes_->MoveGameObjectToScene(object, scenes_->PersistentScene());
 }
 
-void Runtime::ProcessDestroyQueue() {
-  // Destruction may queue more (OnDestroy destroying others); those due now go in the same pass.
-  for (int round = 0; round < 16 && !destroyQueue_.empty(); ++round) {
-    std::vector<PendingDestroy> due, later;
-    for (PendingDestroy& p : destroyQueue_)
-      (p.due <= time_.time + 1e-9 ? due : later).push_back(std::move(p));
-    destroyQueue_ = std::move(later);
-    if (due.empty()) break;
-    for (PendingDestroy& p : due) {
-      Object* object = p.object.Get();
-      if (!object) continue;
-      if (auto* go = dynamic_cast<GameObject*>(object)) DestroyNow(*go);
-      else if (auto* c = dynamic_cast<Component*>(object)) DestroyNow(*c);
-    }
-  }
-  CompactFrameLists();
-}
-
-void Runtime::DestroyNow(GameObject& object) {
-  // From here the tree is fixed (see Transform::SetParent and AcceptedParent): what its hooks try to add is
-  // refused or placed elsewhere, what they try to take out stays and dies with it.
-  if (object.destroyPending_) return;
-  const DepthGuard guard(teardownDepth_);
-  std::vector<Ref<GameObject>> tree;
-  for (GameObject* o : PreOrder(object)) {
-    o->destroyPending_ = true;
-    tree.emplace_back(o);
-  }
-  // Hooks cannot free or restructure the fixed tree, so its objects are re-checked by Ref and their
-  // component lists re-read by index after every call.
-  for (const Ref<GameObject>& o : tree)
-    for (size_t i = 0; o && i < o->components_.size(); ++i) SyncEnabled(*o->components_[i]);
-  for (const Ref<GameObject>& o : tree)
-    for (size_t i = 0; o && i < o->components_.size(); ++i) {
-      Component& c = *o->components_[i];
-      if (c.awake_ && !c.destroyed_) {
-        c.destroyed_ = true;
-        Call(c, &Component::OnDestroy, "OnDestroy");
-      }
-    }
-  if (!tree.front()) return;
-  for (const Ref<GameObject>& o : tree)
-    if (o)
-      for (const auto& c : o->components_) Retire(*c);
-  GameObject& root = *tree.front();
-  ChildList& owner = root.parent_ ? root.parent_->children_ : root.scene_->roots_;
-  owner.Take(root);
-}
-
-void Runtime::DestroyNow(Component& component) {
-  GameObject& object = component.gameObject();
-  if (&component == &object.transform() || component.dying_) return;
-  Ref<Component> ref(component);
-  DestroyDetached(component);
-  if (!ref) return;
-  auto& list = object.components_;
-  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &component; });
-  if (it != list.end()) list.erase(it);
-}
-
-void Runtime::DestroyDetached(Component& component) {
-  const DepthGuard guard(teardownDepth_);
-  Ref<Component> ref(component);
-  component.dying_ = true;
-  SyncEnabled(component);
-  if (ref && component.awake_ && !component.destroyed_) {
-    component.destroyed_ = true;
-    Call(component, &Component::OnDestroy, "OnDestroy");
-  }
-  if (ref) Retire(component);
-}
-
-void Runtime::DestroyScenes(const std::vector<Scene*>& scenes) {
-  // OnDestroy may create objects in a scene being unloaded ("leave an explosion behind"). They belong to
-  // the dying scene and are destroyed with it, hooks and all, round after round; a scene still filling
-  // after many rounds is sealed: what is created in it from then on never wakes and is freed silently.
-  constexpr int kRoundsBeforeSeal = 8;
-  for (Scene* scene : scenes) scene->closing_ = true;
-  for (int round = 0;; ++round) {
-    bool any = false;
-    for (Scene* scene : scenes)
-      for (GameObject* root : scene->GetRootGameObjects()) {
-        any = true;
-        DestroyNow(*root);
-      }
-    if (!any) break;
-    if (round == kRoundsBeforeSeal) {
-      for (Scene* scene : scenes) {
-        scene->sealed_ = true;
-        if (scene->RootCount())
-          log_.LogError(fmt::format("objects kept spawning in OnDestroy while scene \"{}\" unloaded; later ones "
-                                    "are freed without waking",
-                                    scene->Name()));
-      }
-    }
-  }
-}
+void Runtime::DestroyNow(GameObject& object) { teardown_.DestroyNow(object); }
+void Runtime::DestroyNow(Component& component) { teardown_.DestroyNow(component); }
+void Runtime::DestroyDetached(Component& component) { teardown_.DestroyDetached(component); }
+void Runtime::DestroyScenes(const std::vector<Scene*>& scenes) { teardown_.DestroyScenes(scenes); }
 
 void Runtime::Retire(Component& component) {
   scheduler_.StopAll(component);
-  for (int list = 0; list < kFrameHookLists; ++list) {
-    size_t& slot = component.frameSlots_[list];
-    if (slot == SIZE_MAX) continue;
-    frameLists_[list][slot] = nullptr;
-    slot = SIZE_MAX;
-    frameListsHaveHoles_ = true;
-  }
-}
-
-void Runtime::CompactFrameLists() {
-  if (!frameListsHaveHoles_) return;
-  for (int list = 0; list < kFrameHookLists; ++list) {
-    std::vector<Component*>& components = frameLists_[list];
-    size_t out = 0;
-    for (Component* c : components)
-      if (c) {
-        c->frameSlots_[list] = out;
-        components[out++] = c;
-      }
-    components.resize(out);
-  }
-  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                     [](const Ref<Component>& c) { return !c; }),
-                      pendingStart_.end());
-  frameListsHaveHoles_ = false;
+  frameLists_.Retire(component);
 }
 
 }  // namespace engine

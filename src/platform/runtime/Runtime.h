@@ -8,10 +8,12 @@
 
 #include "platform/math/Math.h"
 #include "platform/object/Ref.h"
-#include "platform/object/Reflection.h"
+#include "platform/object/TypeInfo.h"
+#include "platform/runtime/FrameLists.h"
 #include "platform/runtime/PhysicsSettings.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/Scheduler.h"
+#include "platform/runtime/Teardown.h"
 #include "platform/runtime/Time.h"
 #include "platform/services/DebugLog.h"
 
@@ -126,10 +128,6 @@ class Runtime {
   // Keeps a root object and its tree alive across scene loads; a child object is refused with a warning.
   void DontDestroyOnLoad(GameObject& object);
 
-  // For subsystems that call hooks: runs one, logging an exception instead of letting it end the frame.
-  void Call(Component& component, void (Component::*hook)(), const char* hookName);
-  void ReportException(const Component& component, const char* hookName, const std::exception* e);
-
   // Diagnostics: how many components a per-frame pass visits (FixedUpdate, Update or LateUpdate).
   size_t FrameListSize(FrameHook hook) const;
 
@@ -140,11 +138,11 @@ class Runtime {
   friend class SceneManager;
   friend class Content;
   friend class DocumentLoader;
+  friend class Teardown;
 
   // A bare object for a document being read; it wakes with its tree in Initialise.
   GameObject& CreateUninitialised(Scene& scene, GameObject* parent, std::string name = "GameObject");
-  // Copies a tree without waking it. The source is read whole before the copy joins its parent, so a tree
-  // may be cloned under itself.
+  // Copies a tree without waking it (see TreeCloner).
   GameObject& CloneTree(const GameObject& original, Scene& scene, GameObject* parent, CloneMap& map);
   // Marks a freshly built or cloned tree as complete and wakes its active part.
   void Initialise(GameObject& root);
@@ -161,7 +159,7 @@ class Runtime {
   // Takes a component that is about to be freed out of the frame's lists.
   void Retire(Component& component);
   // Whether destruction hooks are running (a scene cannot be unloaded from inside them).
-  bool InTeardown() const { return teardownDepth_ > 0; }
+  bool InTeardown() const { return teardown_.Running(); }
   // Sends OnEnable or OnDisable if the component's state differs from what it was last told.
   void SyncEnabled(Component& component);
   void Join(Component& component);
@@ -172,17 +170,8 @@ class Runtime {
                               const std::pair<Vector3, Quaternion>* pose, CloneMap& map);
   void Wake(GameObject& object);
   void RunFixedSteps();
-  void StartPass();
-  void UpdatePass(int list, void (Component::*hook)(), const char* name);
-  void ProcessDestroyQueue();
-  void CompactFrameLists();
   void SanitiseClock(float& unscaledDelta);
   void LoadSettings();
-
-  struct PendingDestroy {
-    Ref<Object> object;
-    double due;
-  };
 
   RuntimeOptions options_;
   Time time_;
@@ -210,15 +199,9 @@ class Runtime {
   std::unique_ptr<SceneManager> scenes_;
   std::function<void()> render_;
 
-  // Awake components whose class overrides FixedUpdate, Update, LateUpdate, in the order they woke;
-  // null once retired, compacted at the end of the frame.
-  std::vector<Component*> frameLists_[3];
-  std::vector<Ref<Component>> pendingStart_;  // awake, not yet started
-  std::vector<Ref<Component>> startScratch_;  // StartPass's copy of pendingStart_
-  bool frameListsHaveHoles_ = false;
-  std::vector<PendingDestroy> destroyQueue_;
+  FrameLists frameLists_;
+  Teardown teardown_;
   double fixedAccumulator_ = 0.0;
-  int teardownDepth_ = 0;
 };
 
 }  // namespace engine

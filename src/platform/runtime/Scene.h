@@ -36,6 +36,8 @@ class Scene {
 
  private:
   friend class Runtime;
+  friend class Teardown;
+  friend class TreeCloner;
   friend class GameObject;
   friend class Transform;
   friend class SceneManager;

@@ -63,13 +63,10 @@ void SceneManager::MoveGameObjectToScene(GameObject& object, Scene& scene) {
   Scene& from = *object.scene_;
   std::unique_ptr<GameObject> owned = from.roots_.Take(object);
   if (!owned) return;
-  std::vector<GameObject*> stack{owned.get()};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    o->scene_ = &scene;
-    for (const auto& child : o->children_) stack.push_back(child.get());
-  }
+  VisitTree(*owned, [&scene](GameObject& o) {
+    o.scene_ = &scene;
+    return TreeStep::Descend;
+  });
   scene.roots_.push_back(std::move(owned));
   runtime_.physics().OnMovedToScene(object);
 }

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "platform/object/Component.h"
+#include "platform/runtime/GuardedCall.h"
 #include "platform/runtime/Time.h"
 #include "platform/services/DebugLog.h"
 
@@ -39,15 +40,8 @@ bool Scheduler::Resume(Entry& entry) {
   const bool stopped = running_.back().stopped;
   running_.pop_back();
   if (!entry.handle.done() && !stopped) return true;
-  if (entry.handle.promise().exception) {
-    try {
-      std::rethrow_exception(entry.handle.promise().exception);
-    } catch (const std::exception& e) {
-      log_.LogError(fmt::format("a routine failed: {}", e.what()));
-    } catch (...) {
-      log_.LogError("a routine failed");
-    }
-  }
+  if (const std::exception_ptr failure = entry.handle.promise().exception)
+    GuardedCall(entry.owner.Get(), "routine", [&] { std::rethrow_exception(failure); });
   entry.handle.destroy();
   entry.handle = {};
   return false;
@@ -72,16 +66,8 @@ bool Scheduler::ConditionHolds(size_t index) {
   // runs. It runs from a local and the entry is found again by index (entries only go in Compact).
   std::function<bool()> condition = std::move(routines_[index].condition);
   bool holds = false;
-  bool failed = false;
-  try {
-    holds = condition();
-  } catch (const std::exception& e) {
-    log_.LogError(fmt::format("a routine's wait condition failed: {}", e.what()));
-    failed = true;
-  } catch (...) {
-    log_.LogError("a routine's wait condition failed");
-    failed = true;
-  }
+  const bool failed =
+      !GuardedCall(routines_[index].owner.Get(), "routine's wait condition", [&] { holds = condition(); });
   Entry& entry = routines_[index];
   if (failed && entry.handle) {
     entry.handle.destroy();
@@ -151,15 +137,10 @@ void Scheduler::Run() {
     }
     if (time_.frameCount < calls_[i].readyFrame || time_.time + 1e-9 < calls_[i].due) continue;
     calls_[i].cancelled = true;
-    Ref<Component> owner = calls_[i].owner;
+    // Copied: the call may invoke more and move the list.
+    Component* target = calls_[i].owner.Get();
     const std::string operation = calls_[i].operation;
-    try {
-      (*owner->Type().FindOperation(operation))(*owner);
-    } catch (const std::exception& e) {
-      log_.LogError(fmt::format("{}.{} failed: {}", owner ? owner->Type().Name() : "?", operation, e.what()));
-    } catch (...) {
-      log_.LogError(fmt::format("{}.{} failed", owner ? owner->Type().Name() : "?", operation));
-    }
+    GuardedCall(target, operation, [&] { (*target->Type().FindOperation(operation))(*target); });
   }
   calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const TimedCall& c) { return c.cancelled; }),
                calls_.end());

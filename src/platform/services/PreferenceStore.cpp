@@ -27,8 +27,26 @@ constexpr const char* kDeleteAll = "DELETE FROM prefs";
 
 }  // namespace
 
+void PreferenceStore::ForgetUndone() {
+  if (db_.Rollbacks() == rollbacksSeen_) return;
+  known_.clear();
+  rollbacksSeen_ = db_.Rollbacks();
+}
+
 ReadStatus PreferenceStore::Read(const std::string& key, SqlValue& value) {
-  return db_.QueryValue(kSelect, {key}, value, fmt::format("read pref '{}'", key));
+  ForgetUndone();
+  if (const auto found = known_.find(key); found != known_.end()) {
+    value = found->second.value;
+    return found->second.status;
+  }
+  const ReadStatus status = db_.QueryValue(kSelect, {key}, value, fmt::format("read pref '{}'", key));
+  if (status != ReadStatus::Failed) Learn(key, status, value);
+  return status;
+}
+
+void PreferenceStore::Learn(const std::string& key, ReadStatus status, SqlValue value) {
+  ForgetUndone();
+  known_.insert_or_assign(key, Known{status, std::move(value)});
 }
 
 std::string PreferenceStore::Describe(const std::string& key) {
@@ -48,12 +66,18 @@ ReadStatus PreferenceStore::Unreadable(const std::string& key, const char* kind)
 
 bool PreferenceStore::Upsert(const char* sql, const std::string& key, SqlValue value, const char* kind) {
   const std::string what = fmt::format("save pref '{}'", key);
+  // Until the write is known to be committed, the next read asks the database.
+  known_.erase(key);
   if (!db_.Execute(sql, {key, value}, what)) return false;
-  if (db_.Changes() > 0) return true;
-  // Something this store cannot read is under the key: keep it, then write.
-  std::string keptAs;
-  if (!db_.SetAside("prefs", key, fmt::format("held {}, not {}", Describe(key), kind), keptAs)) return false;
-  return db_.Execute(sql, {key, std::move(value)}, what) && db_.Changes() > 0;
+  if (db_.Changes() == 0) {
+    // Something this store cannot read is under the key: keep it, then write.
+    std::string keptAs;
+    if (!db_.SetAside("prefs", key, fmt::format("held {}, not {}", Describe(key), kind), keptAs)) return false;
+    known_.erase(keptAs);
+    if (!db_.Execute(sql, {key, value}, what) || db_.Changes() == 0) return false;
+  }
+  Learn(key, ReadStatus::Found, std::move(value));
+  return true;
 }
 
 ReadStatus PreferenceStore::TryGetInt(const std::string& key, int& out) {
@@ -113,10 +137,14 @@ bool PreferenceStore::SetFloat(const std::string& key, float value) {
 }
 
 bool PreferenceStore::DeleteKey(const std::string& key) {
-  return db_.Execute(kDelete, {key}, fmt::format("delete pref '{}'", key));
+  known_.erase(key);
+  if (!db_.Execute(kDelete, {key}, fmt::format("delete pref '{}'", key))) return false;
+  Learn(key, ReadStatus::Absent, {});
+  return true;
 }
 
 bool PreferenceStore::DeleteAll() {
+  known_.clear();
   return db_.Execute(kDeleteAll, {}, "delete all prefs");
 }
 

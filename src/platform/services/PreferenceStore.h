@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "platform/services/ProgressDatabase.h"
 
@@ -16,9 +18,13 @@ namespace engine {
 // A write never destroys such a value: it is first set aside as "<key>.kept-<n>" (reported), then
 // the new value is written.
 //
-// Every read goes to the database, so a failed write can never be hidden by a cached value. When
-// the store cannot answer, Get* return the default (the failure is in the log) and TryGet* say
-// Failed; a setter returns false when nothing was committed. Reporting goes to the database's log.
+// Reads are served from memory once a key has been read or written: the game asks for its skills
+// every frame. Every write still goes to the database at once, and memory learns a value only from
+// a read that answered or a write that was committed, so a failed write is never hidden: a write
+// that fails forgets the key, and a rolled-back batch forgets everything, so the next read asks the
+// database again. This holds because one game at a time uses a data directory (its lock). When the
+// store cannot answer, Get* return the default (the failure is in the log) and TryGet* say Failed;
+// a setter returns false when nothing was committed. Reporting goes to the database's log.
 class PreferenceStore {
  public:
   explicit PreferenceStore(ProgressDatabase& database) : db_(database) {}
@@ -39,14 +45,27 @@ class PreferenceStore {
   ReadStatus TryGetFloat(const std::string& key, float& out);
   ReadStatus TryHasKey(const std::string& key);
 
+  // For a Batch around writes that belong together.
+  ProgressDatabase& Database() { return db_; }
+
  private:
   ReadStatus Read(const std::string& key, SqlValue& value);
   // "TEXT '500'", "REAL 500.0", "NULL", "BLOB 3 bytes".
   std::string Describe(const std::string& key);
   ReadStatus Unreadable(const std::string& key, const char* kind);
   bool Upsert(const char* sql, const std::string& key, SqlValue value, const char* kind);
+  // What the database holds under a key, as last read or committed: a value, or Absent.
+  struct Known {
+    ReadStatus status;
+    SqlValue value;
+  };
+  // A value learnt may not outlive a rollback of the batch that wrote it.
+  void Learn(const std::string& key, ReadStatus status, SqlValue value);
+  void ForgetUndone();
 
   ProgressDatabase& db_;
+  std::unordered_map<std::string, Known> known_;
+  std::uint64_t rollbacksSeen_ = 0;
 };
 
 }  // namespace engine

@@ -87,6 +87,7 @@ void ProgressDatabase::Open() {
           path_, journalFailure_, journalAside_, journalAside_));
     return;
   }
+  if (check.verdict == Verdict::Unavailable && ReadImmutable(check)) return;
   if (check.verdict == Verdict::Unavailable) {
     // The connection stays: reads answer from the file while SQLite can read it.
     log_.LogError(fmt::format(
@@ -96,9 +97,13 @@ void ProgressDatabase::Open() {
                                              setAside_, setAside_)));
     return;
   }
+  MoveAsideAndStartFresh(check);
+}
 
+void ProgressDatabase::MoveAsideAndStartFresh(const Check& check) {
   // Damaged, or not our schema. Moving aside needs the right to write; a file we may not write is
   // never touched.
+  std::string reason;
   const bool mismatch = check.verdict == Verdict::Mismatch;
   const std::string what = mismatch ? fmt::format("does not hold the progress tables ({})", check.reason)
                                     : fmt::format("is damaged ({})", check.reason);
@@ -173,8 +178,46 @@ ProgressDatabase::Check ProgressDatabase::ExamineWithoutJournal(const Check& wit
   return alone;
 }
 
-bool ProgressDatabase::Connect(std::string& reason) {
-  const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+bool ProgressDatabase::ReadImmutable(const Check& failure) {
+  // A WAL store is read through its -shm, which a read-only or full directory cannot give it. With
+  // no frames in a -wal (and no rollback journal) the main file holds every commit, so it can be
+  // read as a file no one changes: the data directory's lock keeps other games out. A lock held by
+  // another writer is no such case: it may be half way through changing the file.
+  const int primary = failure.code & 0xff;
+  const bool cannotWrite = primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR ||
+                           primary == SQLITE_FULL || primary == SQLITE_PERM;
+  std::error_code ec;
+  const auto walSize = fs::file_size(path_ + "-wal", ec);
+  const bool journalHoldsCommits = (!ec && walSize > 32) || NameTaken(path_ + "-journal");
+  if (inMemory_ || db_ == nullptr || !cannotWrite || journalHoldsCommits || !setAside_.empty() || !NameTaken(path_))
+    return false;
+  Close();
+  std::string unused;
+  Check readable = Connect(unused, /*immutable=*/true) ? Examine() : Check{Verdict::Unavailable, unused};
+  if (readable.verdict != Verdict::Ok) {
+    Close();
+    Connect(unused);  // back to the connection that answers what it can
+    return false;
+  }
+  log_.LogError(fmt::format(
+      "progress store: {} can only be read ({}); the saved progress is played, and nothing will be saved this "
+      "session",
+      path_, failure.reason));
+  return true;
+}
+
+bool ProgressDatabase::Connect(std::string& reason, bool immutable) {
+  int rc = SQLITE_OK;
+  if (immutable) {
+    std::string uri = "file:";
+    for (const char c : path_) {
+      if (c == '%' || c == '?' || c == '#') uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+      else uri += c;
+    }
+    rc = sqlite3_open_v2((uri + "?immutable=1").c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  } else {
+    rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  }
   if (rc != SQLITE_OK) {
     reason = ErrorText(rc);
     Close();
@@ -189,7 +232,7 @@ bool ProgressDatabase::Connect(std::string& reason) {
 }
 
 ProgressDatabase::Check ProgressDatabase::FailedAt(int rc, const char* step) const {
-  return Check{IsDamage(rc) ? Verdict::Damaged : Verdict::Unavailable, fmt::format("{}: {}", step, ErrorText(rc))};
+  return Check{IsDamage(rc) ? Verdict::Damaged : Verdict::Unavailable, fmt::format("{}: {}", step, ErrorText(rc)), rc};
 }
 
 ProgressDatabase::Check ProgressDatabase::Prove() {
@@ -358,6 +401,17 @@ void ProgressDatabase::ReadFailed(const std::string& what, const std::string& re
 
 bool ProgressDatabase::Execute(const char* sql, const std::vector<SqlValue>& params,
                                const std::string& what) {
+  if (batchDepth_ > 0 && batchFailed_) {
+    log_.LogError(fmt::format("progress store: did not {}: an earlier write of the same batch failed", what));
+    return false;
+  }
+  const bool done = ExecuteOne(sql, params, what);
+  if (!done && batchDepth_ > 0) FailBatch(what);
+  return done;
+}
+
+bool ProgressDatabase::ExecuteOne(const char* sql, const std::vector<SqlValue>& params,
+                                  const std::string& what) {
   if (!CanWrite()) {
     // Once per operation: a game that keeps saving into an unavailable store must not flood the log.
     if (reported_.insert("refused " + what).second)
@@ -386,6 +440,59 @@ bool ProgressDatabase::Execute(const char* sql, const std::vector<SqlValue>& par
     log_.LogError(fmt::format("progress store: could not {} in {}: {}", what, path_, reason));
   }
   return false;
+}
+
+void ProgressDatabase::BeginBatch() {
+  if (batchDepth_++ > 0) return;
+  batchFailed_ = false;
+  if (!CanWrite()) return;  // its writes are refused one by one, as outside a batch
+  const int rc = ProgressSchema::RunToEnd(db_, "BEGIN IMMEDIATE");
+  if (rc == SQLITE_OK) return;
+  batchFailed_ = true;
+  log_.LogError(fmt::format("progress store: could not begin a batch of writes in {}: {}; none of them is saved",
+                            path_, ErrorText(rc)));
+}
+
+void ProgressDatabase::FailBatch(const std::string& why) {
+  if (batchFailed_) return;
+  batchFailed_ = true;
+  if (db_ != nullptr && sqlite3_get_autocommit(db_) == 0) ProgressSchema::RunToEnd(db_, "ROLLBACK");
+  ++rollbacks_;
+  // A store that refuses every write has said so already.
+  if (CanWrite())
+    log_.LogError(fmt::format("progress store: could not {}, so the writes made with it in one batch are not saved "
+                              "either",
+                              why));
+}
+
+bool ProgressDatabase::EndBatch(bool commit) {
+  if (batchDepth_ == 0) return false;
+  if (!commit) FailBatch("finish a batch of writes");
+  if (--batchDepth_ > 0) return !batchFailed_;
+  if (batchFailed_) return false;
+  if (db_ == nullptr || sqlite3_get_autocommit(db_) != 0) return true;  // nothing was written
+  const int rc = ProgressSchema::RunToEnd(db_, "COMMIT");
+  if (rc == SQLITE_OK) return true;
+  const std::string reason = ErrorText(rc);
+  if (sqlite3_get_autocommit(db_) == 0) ProgressSchema::RunToEnd(db_, "ROLLBACK");
+  ++rollbacks_;
+  log_.LogError(fmt::format("progress store: could not commit a batch of writes in {}: {}; none of them is saved",
+                            path_, reason));
+  return false;
+}
+
+ProgressDatabase::Batch::Batch(ProgressDatabase& database) : db_(database) {
+  db_.BeginBatch();
+}
+
+ProgressDatabase::Batch::~Batch() {
+  if (!ended_) db_.EndBatch(false);
+}
+
+bool ProgressDatabase::Batch::Commit() {
+  if (ended_) return false;
+  ended_ = true;
+  return db_.EndBatch(true);
 }
 
 int ProgressDatabase::Changes() const {

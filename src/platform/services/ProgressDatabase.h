@@ -31,14 +31,17 @@ using SqlValue = std::variant<std::monostate, std::int64_t, double, std::string>
 //   prefs(key TEXT PRIMARY KEY, value ANY) STRICT   ints as INTEGER, floats as REAL
 //   saves(key TEXT PRIMARY KEY, document TEXT)      JSON text
 // WAL journal, synchronous=FULL and one auto-committed statement per write, so a kill or a power
-// cut loses at most the write under way.
+// cut loses at most the write under way. Writes that only make sense together (a purchase: the
+// skill, its price, the next level) go in a Batch: one transaction, all of them or none.
 //
 // At open the file is proven with a query and PRAGMA quick_check. A damaged file (not a database,
 // corrupt) is reported in one line, moved aside with its -wal and -shm as "<file>.damaged-<n>",
 // "<file>.damaged-<n>-wal", ... (n never reuses an earlier set) and replaced by a fresh database.
 // A file that cannot be opened or written (permissions, read-only, disk full, locked past the busy
 // timeout) is reported and never modified, moved or reset: the status is Unavailable, writes return
-// false, and reads answer from the file when SQLite still can, Failed otherwise.
+// false, and reads answer from the file when SQLite still can, Failed otherwise. A store that a
+// read-only or full directory cannot give its -shm is read as an immutable file, so the saved
+// progress is still played.
 //
 // A read that fails on a working connection also switches writes off for the session: the game may
 // have used a default in place of the value it could not read, and must not save that over it. So
@@ -80,15 +83,40 @@ class ProgressDatabase {
   // Reports a problem with one stored value once per session.
   void ReportOnce(const std::string& id, const std::string& text);
 
+  // The writes made while it lives are one transaction, committed by Commit. A write that fails
+  // inside rolls back the whole batch and the batch's later writes are refused; a batch left
+  // without Commit (an exception) is rolled back. A batch opened inside another joins it.
+  class Batch {
+   public:
+    explicit Batch(ProgressDatabase& database);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    // True when every write of the batch is committed (or the outer batch may still commit them).
+    bool Commit();
+
+   private:
+    ProgressDatabase& db_;
+    bool ended_ = false;
+  };
+  // Counts the batches rolled back: a store that serves reads from memory forgets what it holds
+  // when this changes, since writes it saw succeed were undone.
+  std::uint64_t Rollbacks() const { return rollbacks_; }
+
  private:
   enum class Verdict { Ok, Damaged, Mismatch, Unavailable };
   struct Check {
     Verdict verdict = Verdict::Ok;
     std::string reason;
+    int code = 0;  // SQLite's, when a step failed
   };
 
   void Open();
-  bool Connect(std::string& reason);
+  // For a damaged file or one of another schema: moves the set aside and opens a fresh database.
+  void MoveAsideAndStartFresh(const Check& check);
+  bool Connect(std::string& reason, bool immutable = false);
+  // Opens an unwritable store read-only, as a file no one changes; false when that cannot read it.
+  bool ReadImmutable(const Check& failure);
   Check FailedAt(int rc, const char* step) const;
   Check Prove();
   // Prove, then the schema.
@@ -101,6 +129,10 @@ class ProgressDatabase {
   void Close();
   sqlite3_stmt* Prepare(const char* sql, const std::vector<SqlValue>& params, int& rc);
   void ReadFailed(const std::string& what, const std::string& reason);
+  bool ExecuteOne(const char* sql, const std::vector<SqlValue>& params, const std::string& what);
+  void BeginBatch();
+  bool EndBatch(bool commit);
+  void FailBatch(const std::string& why);
   std::string ErrorText(int rc) const;
 
   DebugLog& log_;
@@ -115,6 +147,9 @@ class ProgressDatabase {
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
   std::unordered_set<std::string> reported_;
+  int batchDepth_ = 0;
+  bool batchFailed_ = false;
+  std::uint64_t rollbacks_ = 0;
 };
 
 }  // namespace engine

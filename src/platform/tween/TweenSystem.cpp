@@ -1,9 +1,8 @@
 #include "platform/tween/TweenSystem.h"
 
-#include <exception>
 
-#include <fmt/format.h>
 
+#include "platform/runtime/GuardedCall.h"
 #include "platform/runtime/Runtime.h"
 
 namespace engine {
@@ -112,19 +111,14 @@ void TweenSystem::Advance(size_t index, float delta, float unscaledDelta) {
   const double active = r->elapsed - r->delay;
   const bool last = active + kTimeEpsilon >= r->duration;
   const float t = last ? 1.f : static_cast<float>(active / r->duration);
-  try {
+  const bool stepped = GuardedCall(nullptr, "a tween's step (the tween is stopped)", [r, t, last] {
     if (!r->started) {
       r->started = true;
       r->channel->Begin();
     }
     r->channel->Step(Evaluate(r->ease, t), last);
-  } catch (const std::exception& e) {
-    Fail(index, e.what());
-    return;
-  } catch (...) {
-    Fail(index, "unknown exception");
-    return;
-  }
+  });
+  if (!stepped) return Stop(index);
   // The setter may have killed this tween (or added others, moving the records).
   r = &records_[index];
   if (!last || !r->alive) return;
@@ -133,18 +127,11 @@ void TweenSystem::Advance(size_t index, float delta, float unscaledDelta) {
   if (!r->onComplete || !r->owner.Get()) return;
   // Ended before the callback runs, so a Kill through the handle from inside it does nothing.
   std::function<void()> complete = std::move(r->onComplete);
-  try {
-    complete();
-  } catch (const std::exception& e) {
-    runtime_.log().LogError(fmt::format("a tween's completion failed: {}", e.what()));
-  } catch (...) {
-    runtime_.log().LogError("a tween's completion failed: unknown exception");
-  }
+  GuardedCall(nullptr, "a tween's completion", complete);
 }
 
-void TweenSystem::Fail(size_t index, const char* what) {
+void TweenSystem::Stop(size_t index) {
   Record& r = records_[index];
-  runtime_.log().LogError(fmt::format("a tween's step failed and the tween was stopped: {}", what));
   if (r.alive) {
     r.alive = false;
     ++deadCount_;

@@ -101,7 +101,7 @@ class TweenSystem {
   const Record* Find(const Tween& handle) const;
   void Kill(const Tween& handle);
   void Advance(size_t index, float delta, float unscaledDelta);
-  void Fail(size_t index, const char* what);
+  void Stop(size_t index);
   void Compact();
 
   Runtime& runtime_;

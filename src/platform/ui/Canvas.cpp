@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/object/Reflection.h"
 #include "platform/render/Screen.h"
 #include "platform/runtime/Runtime.h"
 

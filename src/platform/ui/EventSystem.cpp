@@ -1,10 +1,11 @@
 #include "platform/ui/EventSystem.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "platform/input/Input.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
+#include "platform/runtime/GuardedCall.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -51,13 +52,7 @@ void Execute(const Ref<GameObject>& target, Call call, const char* what) {
   for (const Ref<Component>& ref : handlers) {
     Component* c = ref.Get();
     if (!c || !c->IsActiveAndEnabled()) continue;
-    try {
-      call(*dynamic_cast<Handler*>(c));
-    } catch (const std::exception& e) {
-      c->runtime().ReportException(*c, what, &e);
-    } catch (...) {
-      c->runtime().ReportException(*c, what, nullptr);
-    }
+    GuardedCall(*c, what, [&] { call(*dynamic_cast<Handler*>(c)); });
   }
 }
 
@@ -97,6 +92,43 @@ void EventSystem::Update() {
   if (current() == this) Process();
 }
 
+namespace {
+// Where a raycast walk stands: the parent's rectangle as laid out, so the tree is laid out once, top-down.
+struct RaycastPlacement {
+  const RectTransform* parent = nullptr;
+  RectTransform::Geometry parentGeometry;
+};
+
+bool IsRaycastTarget(const GameObject& o) {
+  for (const auto& c : o.Components()) {
+    if (!c->Type().IsA(Graphic::StaticType())) continue;
+    const auto* g = static_cast<const Graphic*>(c.get());
+    if (g->Enabled() && g->RaycastTarget()) return true;
+  }
+  return false;
+}
+
+// The canvas's objects under the point, in drawing order.
+std::vector<GameObject*> CanvasHits(const Canvas& canvas, const Vector2& point) {
+  std::vector<GameObject*> hits;
+  VisitTree(canvas.gameObject(), RaycastPlacement{}, [&](GameObject& o, RaycastPlacement& placement) {
+    if (!o.ActiveInHierarchy()) return TreeStep::SkipChildren;
+    const auto* group = o.GetComponent<CanvasGroup>();
+    if (group && group->Enabled() && !group->BlocksRaycasts()) return TreeStep::SkipChildren;
+    const auto* rect = o.GetComponent<RectTransform>();
+    RectTransform::Geometry geometry;
+    if (rect) {
+      geometry = placement.parent ? rect->ChildGeometry(placement.parentGeometry, placement.parent->Pivot())
+                                  : rect->RootGeometry();
+      if (IsRaycastTarget(o) && rect->Contains(geometry, point)) hits.push_back(&o);
+    }
+    placement = {rect, geometry};
+    return TreeStep::Descend;
+  });
+  return hits;
+}
+}  // namespace
+
 std::vector<GameObject*> EventSystem::RaycastAll(const Vector2& screenPosition) const {
   std::vector<GameObject*> hits;
   const std::vector<Canvas*> canvases = Canvas::allCanvases();
@@ -104,37 +136,7 @@ std::vector<GameObject*> EventSystem::RaycastAll(const Vector2& screenPosition) 
     const Canvas& canvas = **it;
     const auto* rootRect = canvas.GetComponent<RectTransform>();
     if (!rootRect || rootRect->ParentRect()) continue;  // a nested canvas is walked with its root
-    const Vector2 point = canvas.ScreenToCanvas(screenPosition);
-    std::vector<GameObject*> inCanvas;  // drawing order
-    // Each entry carries its parent's placement, so the tree is laid out once, top-down.
-    struct Entry {
-      GameObject* object;
-      const RectTransform* parent;
-      RectTransform::Geometry parentGeometry;
-    };
-    std::vector<Entry> stack{{&canvas.gameObject(), nullptr, {}}};
-    while (!stack.empty()) {
-      const Entry e = stack.back();
-      stack.pop_back();
-      GameObject* o = e.object;
-      if (!o->ActiveInHierarchy()) continue;
-      const auto* group = o->GetComponent<CanvasGroup>();
-      if (group && group->Enabled() && !group->BlocksRaycasts()) continue;
-      const auto* rect = o->GetComponent<RectTransform>();
-      RectTransform::Geometry geometry;
-      if (rect) {
-        geometry = e.parent ? rect->ChildGeometry(e.parentGeometry, e.parent->Pivot()) : rect->RootGeometry();
-        for (const auto& c : o->Components()) {
-          if (!c->Type().IsA(Graphic::StaticType())) continue;
-          const auto* g = static_cast<const Graphic*>(c.get());
-          if (g->Enabled() && g->RaycastTarget()) {
-            if (rect->Contains(geometry, point)) inCanvas.push_back(o);
-            break;
-          }
-        }
-      }
-      for (size_t i = o->ChildCount(); i-- > 0;) stack.push_back({&o->Child(i), rect, geometry});
-    }
+    const std::vector<GameObject*> inCanvas = CanvasHits(canvas, canvas.ScreenToCanvas(screenPosition));
     hits.insert(hits.end(), inCanvas.rbegin(), inCanvas.rend());
   }
   return hits;

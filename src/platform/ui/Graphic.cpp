@@ -1,4 +1,5 @@
 #include "platform/ui/Graphic.h"
+#include "platform/object/Reflection.h"
 
 namespace engine {
 

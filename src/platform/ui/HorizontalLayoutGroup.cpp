@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/ui/RectTransform.h"
 
 namespace engine {

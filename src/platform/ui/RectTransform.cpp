@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/ui/Canvas.h"
 
 namespace engine {

@@ -1,4 +1,5 @@
 #include "platform/ui/Text.h"
+#include "platform/object/Reflection.h"
 
 namespace engine {
 

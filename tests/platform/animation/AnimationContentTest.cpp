@@ -6,11 +6,13 @@
 #include "platform/animation/Animator.h"
 #include "platform/content/Content.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/runtime/Runtime.h"
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 // Stands in for the game's receivers of the shipped clips' events.
 class ShippedClipListener : public Component {
@@ -157,5 +159,6 @@ TEST_F(AnimationContentTest, TheEnemyAimsFiresAndIdlesWithoutAWeapon) {
   EXPECT_TRUE(AnimatorWarnings().empty()) << AnimatorWarnings().front();
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -9,6 +9,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 // Reads curve documents without a content folder.
 class CurveContext : public LoadContext {
@@ -124,5 +125,6 @@ TEST(AnimationCurveTest, ContentErrorsNameTheKey) {
   }
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

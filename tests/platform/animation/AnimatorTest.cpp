@@ -8,11 +8,13 @@
 #include "platform/animation/AnimationSystem.h"
 #include "platform/animation/Animator.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/runtime/Runtime.h"
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 // Records the animation events it receives with the frame they came in.
 class AnimEventProbe : public Component {
@@ -410,5 +412,6 @@ TEST_F(AnimatorTest, ControllerProblemsAreReported) {
   EXPECT_TRUE(runtime.log().Contains("no state \"Gone\""));
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

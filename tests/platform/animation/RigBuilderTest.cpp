@@ -7,6 +7,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 struct Rig {
   explicit Rig(Runtime& runtime) {
@@ -55,5 +56,6 @@ TEST(RigBuilderTest, SwitchedOffOrIncompleteConstraintsLeaveTheBoneAlone) {
   EXPECT_NEAR(math::Angle(r.head->Forward(), math::Right), 0.f, 0.05f);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -13,6 +13,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 namespace fs = std::filesystem;
 
@@ -112,5 +113,6 @@ TEST(AudioClipTest, CodeMadeClipsHoldTheirSamples) {
   EXPECT_EQ(clip->SampleData()[198], 0.5f) << "nothing to render again, so nothing is dropped";
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

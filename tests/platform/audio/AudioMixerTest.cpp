@@ -13,6 +13,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 namespace fs = std::filesystem;
 
@@ -103,5 +104,6 @@ TEST(AudioMixerTest, GroupReferencesNameTheMixerAndTheGroup) {
   }
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

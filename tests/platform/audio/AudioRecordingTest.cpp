@@ -16,6 +16,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using audio_test::ReadWav;
 using audio_test::Wav;
@@ -158,5 +159,6 @@ TEST_F(AudioRecordingTest, OpenAlLoopbackRendersThePlayedSound) {
   EXPECT_LT(rms(after), 1e-3);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

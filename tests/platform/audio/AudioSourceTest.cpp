@@ -8,6 +8,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 constexpr float kFrame = 1.f / 60.f;
 
@@ -164,5 +165,6 @@ TEST_F(AudioSourceTest, DestroyedSourceLeavesTheSystem) {
   EXPECT_EQ(runtime.audio().SoundingCount(), 0u);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -19,6 +19,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 constexpr float kPi = 3.14159265f;
 
@@ -174,5 +175,6 @@ TEST(MasterBusTest, SidePanIsSoftenedAndAgreesWithTheNarrowedPosition) {
   }
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

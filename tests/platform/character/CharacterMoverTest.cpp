@@ -3,6 +3,7 @@
 #include "platform/character/CharacterInputSource.h"
 #include "platform/character/CharacterMover.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -11,6 +12,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 class MoverTestStick : public CharacterInputSource {
   GRENADIER_OBJECT(MoverTestStick, CharacterInputSource)
@@ -130,5 +132,6 @@ TEST_F(CharacterMoverTest, ObstaclesCanComeFromAnotherSource) {
   EXPECT_NEAR(body.transform().Position().x, 1.25f, 0.01f);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "platform/object/EventList.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/LayerMask.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Scene.h"
@@ -16,6 +17,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 class ProbeSettings : public DataAsset {
   GRENADIER_OBJECT(ProbeSettings, DataAsset)
@@ -262,5 +264,6 @@ TEST(ContentCheckTest, ShippedContentIsValid) {
   for (const auto& e : errors) ADD_FAILURE() << e.ToString();
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

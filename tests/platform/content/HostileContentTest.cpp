@@ -14,12 +14,14 @@
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/LayerMask.h"
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/SceneManager.h"
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 namespace fs = std::filesystem;
 
@@ -339,5 +341,6 @@ TEST(JsonDocumentTest, RefusesWhatTheParserWouldAcceptAndPointsAtIt) {
   EXPECT_EQ(*same, nlohmann::json::parse(R"({"a": [1, {"b": 2}], "c": "x"})"));
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

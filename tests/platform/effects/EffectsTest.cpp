@@ -9,6 +9,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 TEST(HighlightEffectTest, RefreshCollectsTheRenderersBelowIncludingHiddenOnes) {
   Runtime runtime;
@@ -67,5 +68,6 @@ TEST(CameraImpulseSourceTest, EachCallAddsOneImpulseThatShakesThenFades) {
   EXPECT_EQ(source.PendingImpulses().back().velocity, source.defaultVelocity * 2.f);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -4,10 +4,12 @@
 
 #include "platform/input/Input.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 // Notes, in Update, what the frame's snapshot says, and queues a key press mid-frame.
 class InputSnapshotProbe : public Component {
@@ -147,5 +149,6 @@ TEST_F(InputTest, AHoveringMouseMovesOnlyTheMousePosition) {
   EXPECT_FALSE(input.GetMouseButton(0));
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -8,6 +8,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 class JoystickTest : public ::testing::Test {
  protected:
@@ -84,5 +85,6 @@ TEST_F(JoystickTest, ADisabledStickReadsZeroAndLetsGo) {
   EXPECT_FALSE(stick.IsPressed()) << "the held pointer did not go down again";
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 void ExpectNear(const Vector3& a, const Vector3& b, float tolerance = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, tolerance);
@@ -62,5 +63,6 @@ TEST(MathTest, SmoothDampConvergesWithoutOvershoot) {
   EXPECT_NEAR(value, 10.f, 1e-3f);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

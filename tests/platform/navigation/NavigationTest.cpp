@@ -22,6 +22,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 namespace fs = std::filesystem;
 
@@ -255,9 +256,12 @@ std::vector<fs::path> NavCacheFiles(const test_support::TempDir& dir) {
 // Builds the 20 x 20 floor with a wall at wallX through a fresh process-wide cache, keeping meshes
 // in dir, and returns the path around the wall.
 NavMeshPath NavCachedPath(const test_support::TempDir& dir, float wallX) {
+  struct UsingDirectory {
+    explicit UsingDirectory(const fs::path& d) { NavMeshCache::SetDirectory(d); }
+    ~UsingDirectory() { NavMeshCache::SetDirectory({}); }
+  } using_(dir.path());
   NavMeshCache::ClearMemory();
   Runtime runtime;
-  runtime.navigation().SetCacheDirectory(dir.path());
   Block(runtime, "Floor", {0, -0.5f, 0}, {20, 1, 20});
   Block(runtime, "Wall", {wallX, 1, 0}, {1, 2, 14});
   EXPECT_TRUE(runtime.navigation().Build(runtime.scenes().GetActiveScene()));
@@ -309,5 +313,6 @@ TEST(NavigationCacheTest, OtherGeometryIsAnotherMesh) {
   EXPECT_NEAR(far.corners[1].x, 3.f, 1.f);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

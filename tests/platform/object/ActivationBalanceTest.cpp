@@ -14,6 +14,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using test::Journal;
 using test::Scripted;
@@ -157,5 +158,6 @@ TEST_F(ActivationBalanceTest, RandomHostileHooksNeverBreakTheAlternation) {
   }
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

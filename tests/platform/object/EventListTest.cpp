@@ -6,10 +6,12 @@
 
 #include "platform/object/EventList.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 class Bell : public Component {
   GRENADIER_OBJECT(Bell, Component)
@@ -53,5 +55,6 @@ TEST(EventListTest, AFailingActionOrListenerIsLoggedAndTheRestStillRuns) {
   EXPECT_NE(lines[3].text.find("onOpen"), std::string::npos) << lines[3].text;
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -5,11 +5,13 @@
 
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/runtime/Runtime.h"
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 std::vector<std::string> journal;
 
@@ -194,5 +196,6 @@ TEST_F(LifecycleTest, CloneRemapsReferencesInsideTheTreeOnly) {
   EXPECT_NE(cloneRoot->peer.Get(), &childRecorder);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "Scripted.h"
+#include "platform/object/Reflection.h"
 
 #include <algorithm>
 

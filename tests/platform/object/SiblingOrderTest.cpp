@@ -13,6 +13,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using Names = std::vector<std::string>;
 
@@ -117,5 +118,6 @@ TEST_F(SiblingOrderTest, DestroyingManyRootsInOneFrameKeepsTheRestInOrder) {
   EXPECT_EQ(roots[1]->transform().GetSiblingIndex(), 1u);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "platform/content/DataAsset.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Scene.h"
@@ -16,6 +17,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using test::Journal;
 using test::JournalCount;
@@ -320,5 +322,6 @@ TEST_F(TeardownTest, DontDestroyOnLoadTakesRootObjectsOnly) {
   EXPECT_EQ(&sibling.scene(), &runtime.scenes().PersistentScene());
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 void ExpectNear(const Vector3& a, const Vector3& b) {
   EXPECT_NEAR(a.x, b.x, 1e-4f);
@@ -107,5 +108,6 @@ TEST_F(TransformTest, ReplacementTransformIsWhatEveryReadReaches) {
   EXPECT_EQ(rect.ChildCount(), 0u);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

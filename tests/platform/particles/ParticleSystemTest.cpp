@@ -7,6 +7,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 class ParticleSystemTest : public ::testing::Test {
  protected:
@@ -134,5 +135,6 @@ TEST_F(ParticleSystemTest, ParticlesFlyFromTheShapeAndFallWithGravity) {
   EXPECT_NEAR(ps.Particles()[0].velocity.y, -9.81f * 0.25f, 1e-4f);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

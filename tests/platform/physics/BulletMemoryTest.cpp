@@ -10,6 +10,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 // Blocks of every size Bullet asks for keep its alignment and their bytes; freed small ones are
 // handed out again instead of coming from the heap, large ones always come from it.
@@ -39,5 +40,6 @@ TEST(BulletMemoryTest, SmallBlocksComeBackAndEveryBlockKeepsItsAlignmentAndBytes
   else EXPECT_EQ(made, 0) << "under AddressSanitizer Bullet's own hook is left alone";
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

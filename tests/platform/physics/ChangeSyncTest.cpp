@@ -6,6 +6,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using namespace testing_physics;
 
@@ -88,5 +89,6 @@ TEST_F(ChangeSyncTest, ObjectMovedThenDestroyedBeforeTheStepIsForgotten) {
   EXPECT_FALSE(runtime.physics().Raycast({-10, 0, 0}, {1, 0, 0}, 30.f).has_value());
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -8,6 +8,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using namespace testing_physics;
 using Entries = std::vector<std::string>;
@@ -81,5 +82,6 @@ TEST(ColliderReparentTest, ColliderMovedWithinItsBodyStaysAndFollows) {
   EXPECT_FALSE(Finds(runtime, {2, 0, 0}, *arm.GetComponent<Collider>()));
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -8,6 +8,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 // Against std::set through growth from empty, repeated keys, Clear and Swap: what the contact
 // collection relies on step after step.
@@ -41,5 +42,6 @@ TEST(PairKeySetTest, AgreesWithAnOrderedSetThroughGrowthClearAndSwap) {
   }
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

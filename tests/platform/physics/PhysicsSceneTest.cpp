@@ -6,6 +6,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using namespace testing_physics;
 
@@ -121,5 +122,6 @@ TEST_F(PhysicsSceneTest, OnlyRootObjectsMoveBetweenScenes) {
   EXPECT_EQ(other.RootCount(), 1u);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 
 namespace engine::testing_physics {

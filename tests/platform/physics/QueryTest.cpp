@@ -9,6 +9,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using namespace testing_physics;
 
@@ -114,5 +115,6 @@ TEST_F(QueryTest, QueriesSeeCollidersAddedRemovedAndMovedSinceTheLastStep) {
   EXPECT_FALSE(runtime.physics().Raycast({0, 20, 0}, {0, -1, 0}, 15.f));
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

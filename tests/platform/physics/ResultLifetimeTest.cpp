@@ -4,6 +4,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using namespace testing_physics;
 
@@ -40,5 +41,6 @@ TEST(ResultLifetimeTest, KeptHitsOverlapsAndCollisionsReadAsMissingOnceTheirObje
   EXPECT_THROW(recorder.lastCollision.gameObject(), MissingReferenceError);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

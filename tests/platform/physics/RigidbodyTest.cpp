@@ -7,6 +7,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using namespace testing_physics;
 
@@ -280,5 +281,6 @@ TEST_F(RigidbodyTest, JointHoldsABoneToItsParentUntilTheJointGoes) {
   EXPECT_LT(lower.transform().Position().y, 0.f);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

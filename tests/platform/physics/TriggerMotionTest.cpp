@@ -7,6 +7,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using namespace testing_physics;
 using Entries = std::vector<std::string>;
@@ -208,5 +209,6 @@ TEST_F(TriggerMotionTest, AColliderMadeWhereADestroyedOneWasEntersAsANewOne) {
   }
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

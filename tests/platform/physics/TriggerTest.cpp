@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "platform/physics/PhysicsTestSupport.h"
+#include "platform/object/Reflection.h"
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using namespace testing_physics;
 using Entries = std::vector<std::string>;
@@ -78,6 +80,34 @@ TEST_F(TriggerTest, ContactEndsWithOneExitWhateverEndsIt) {
     runtime.StepFrames(2);
     EXPECT_EQ(ContactRecorder::Count("Zone.Exit:V"), 1);
   }
+}
+
+// Contacts that end leave the others of the trigger as they were; when the trigger goes, the rest end
+// in the order the visitors joined, though they took reused slots in the other order.
+TEST_F(TriggerTest, ContactsEndedOneByOneLeaveTheRestUntilTheTriggerGoes) {
+  GameObject& gone0 = Ball(runtime, "Gone0", {9, 0, 0}, 0.1f);
+  GameObject& gone1 = Ball(runtime, "Gone1", {9, 0, 0}, 0.1f);
+  runtime.StepFrames(1);
+  runtime.Destroy(gone0);
+  runtime.Destroy(gone1);
+  runtime.StepFrames(1);
+  std::vector<GameObject*> crowd;
+  for (int i = 0; i < 5; ++i) {
+    crowd.push_back(&Ball(runtime, "C" + std::to_string(i), {-0.8f + 0.4f * static_cast<float>(i), 0, 0}, 0.1f));
+    Body(*crowd.back(), true);
+  }
+  runtime.StepFrames(3);
+  ASSERT_EQ(journal(), (Entries{"Zone.Enter:C0", "Zone.Enter:C1", "Zone.Enter:C2", "Zone.Enter:C3", "Zone.Enter:C4"}));
+  ContactRecorder::Journal().clear();
+  runtime.Destroy(*crowd[3]);
+  runtime.Destroy(*crowd[2]);
+  runtime.StepFrames(3);
+  EXPECT_EQ(journal(), (Entries{"Zone.Exit:C3", "Zone.Exit:C2"}));
+  ContactRecorder::Journal().clear();
+  zone->GetComponent<Collider>()->SetEnabled(false);
+  EXPECT_EQ(journal(), (Entries{"Zone.Exit:C0", "Zone.Exit:C1", "Zone.Exit:C4"}));
+  runtime.StepFrames(2);
+  EXPECT_EQ(journal().size(), 3u);
 }
 
 TEST_F(TriggerTest, DeactivatedTriggerTellsWhatWasInsideAndReactivationEntersAgain) {
@@ -174,5 +204,6 @@ TEST_F(TriggerTest, CollisionEnterReachesBothSidesWithMirroredNormalsAndImpactVe
   EXPECT_LT(rockRecorder.lastCollision.relativeVelocity.y, 0.f);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -13,6 +13,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 constexpr float kSmoothTime = 0.3f;
 const Vector3 kOffset{0.f, 12.f, -9.f};
@@ -172,5 +173,6 @@ TEST_F(CameraFollowTest, NoSmoothingFollowsRigidlyAndAPausedFrameChangesNothing)
   EXPECT_NEAR(glm::length(CameraPosition() - (target.Position() + kOffset)), 0.f, 1e-3f);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -12,6 +12,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 class CameraTest : public ::testing::Test {
  protected:
@@ -127,5 +128,6 @@ TEST(ScreenTest, SizeSafeAreaAndOrientationAreSettable) {
   EXPECT_EQ(screen.Aspect(), 1.f);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -17,6 +17,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 class CanvasCollectorTest : public ::testing::Test {
  protected:
@@ -194,5 +195,6 @@ TEST_F(CanvasCollectorTest, TextIsSetInsideItsRectangleAtItsAlignment) {
   }
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

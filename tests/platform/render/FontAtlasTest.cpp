@@ -6,6 +6,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 class FontAtlasTest : public ::testing::Test {
  protected:
@@ -62,5 +63,6 @@ TEST(FontTest, FilesThatAreNotFontsAreRefused) {
   EXPECT_EQ(font.Atlas(20), nullptr);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -10,6 +10,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 // The distance of a point from the infinite line through a and b.
 float DistanceFromLine(const Vector3& p, const Vector3& a, const Vector3& b) {
@@ -83,6 +84,18 @@ TEST_F(LineRendererTest, OpenEndsGetRoundCapsAndALoopNone) {
   EXPECT_EQ(mesh.vertices[6], mesh.vertices[0]);
 }
 
+TEST_F(LineRendererTest, ALoopWhosePointsAlreadyCloseGetsNoZeroLengthSegment) {
+  line.SetPositions({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 0, 0}});
+  line.SetNumCapVertices(6);
+  line.SetLoop(true);
+  line.BuildMesh({0, 0, -10}, mesh);
+  ASSERT_EQ(mesh.vertices.size(), 8u) << "four strip pairs, no extra closing pair and no caps";
+  EXPECT_EQ(mesh.indices.size(), 3u * 6u);
+  // The seam's two ends share one direction, so the closed strip has no notch there.
+  EXPECT_NEAR(glm::distance(mesh.vertices[0], mesh.vertices[6]), 0.f, 1e-5f);
+  EXPECT_NEAR(glm::distance(mesh.vertices[1], mesh.vertices[7]), 0.f, 1e-5f);
+}
+
 TEST_F(LineRendererTest, LocalVerticesFollowTheObjectAndWorldOnesDoNot) {
   line.transform().SetPosition({0, 0, 5});
   line.transform().SetLocalScale({2, 2, 2});
@@ -116,5 +129,6 @@ TEST(MaterialTextureScaleTest, TravelsWithTheRenderersOwnCopyAndLeavesTheAssetAl
   EXPECT_EQ(asset.Clone()->MainTextureScale(), Vector2(3, 1));
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

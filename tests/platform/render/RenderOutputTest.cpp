@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/render/GlTestSupport.h"
 #include "platform/character/CharacterMover.h"
@@ -23,6 +27,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using render_test::Near;
 using render_test::Picture;
@@ -37,9 +42,10 @@ class RenderOutputTest : public ::testing::Test {
     cam.transform().SetPosition({0, 0, -10});
     camera = &cam.AddComponent<Camera>();
     camera->SetBackgroundColor(kBackground);
-    GameObject& sun = runtime.CreateGameObject("Sun");
-    sun.transform().SetEulerAngles({30, 20, 0});
-    sun.AddComponent<Light>().SetType(LightType::Directional);
+    GameObject& sunObject = runtime.CreateGameObject("Sun");
+    sunObject.transform().SetEulerAngles({30, 20, 0});
+    sun = &sunObject.AddComponent<Light>();
+    sun->SetType(LightType::Directional);
   }
 
   Material& MakeMaterial(const Color& color) {
@@ -74,6 +80,7 @@ class RenderOutputTest : public ::testing::Test {
   render_test::OffscreenRenderer gpu;
   Runtime runtime;
   Camera* camera = nullptr;
+  Light* sun = nullptr;
   std::vector<std::unique_ptr<Material>> materials;
 };
 
@@ -233,5 +240,126 @@ TEST_F(RenderOutputTest, LineRenderersDrawSolidOrDottedByTheirMaterial) {
   EXPECT_LT(dottedCovered, solidCovered * 3 / 4);
 }
 
+TEST_F(RenderOutputTest, EveryPointLightPoolsOnTheGroundWhateverTheirNumber) {
+  ASSERT_TRUE(gpu.Ready());
+  camera->transform().SetPosition({0, 24, 0});
+  camera->transform().SetEulerAngles({90, 0, 0});  // looking straight down
+  sun->SetIntensity(0.f);
+  Box({0, -0.5f, 0}, {0.5f, 0.5f, 0.5f, 1}).transform().SetLocalScale({40, 1, 40});
+  // Six lamps on a circle, further apart than their reach; the first `count` of them lit.
+  std::vector<GameObject*> lamps;
+  for (int i = 0; i < 6; ++i) {
+    const float angle = glm::radians(30.f + 60.f * static_cast<float>(i));
+    GameObject& lamp = runtime.CreateGameObject("Lamp");
+    lamp.transform().SetPosition({6.f * std::cos(angle), 1.f, 6.f * std::sin(angle)});
+    Light& light = lamp.AddComponent<Light>();
+    light.SetRange(4.5f);
+    light.SetIntensity(2.f);
+    lamps.push_back(&lamp);
+  }
+  runtime.Step();
+  for (int count : {0, 1, 2, 4, 5, 6}) {
+    SCOPED_TRACE(::testing::Message() << count << " lit");
+    for (int i = 0; i < 6; ++i) lamps[static_cast<size_t>(i)]->SetActive(i < count);
+    const Picture p = gpu.Draw(runtime);
+    const float dark = p.At(OnScreen({0, 0, 0})).r;
+    for (int i = 0; i < 6; ++i) {
+      const Vector3 at = lamps[static_cast<size_t>(i)]->transform().Position();
+      const float under = p.At(OnScreen({at.x, 0.f, at.z})).r;
+      if (i < count) EXPECT_GT(under, dark + 0.1f) << "under lamp " << i;
+      else EXPECT_NEAR(under, dark, 0.03f) << "under the unlit lamp " << i;
+    }
+  }
+}
+
+TEST_F(RenderOutputTest, TransparentMeshesBlendOverWhatIsBehindThemInAFrameWithNothingElseBlended) {
+  ASSERT_TRUE(gpu.Ready());
+  Box({0, 0, 3}, {0.1f, 0.2f, 0.9f, 1}, 5.f);
+  Box({0, 0, 0}, {1, 1, 1, 0.5f});
+  runtime.Step();
+  const Color seen = gpu.Draw(runtime).At(OnScreen({0, 0, -1}));
+  EXPECT_LT(seen.r, 0.8f) << "not the white box alone";
+  EXPECT_GT(seen.r, 0.3f) << "not the blue box alone";
+  EXPECT_GT(seen.b, seen.r + 0.1f);
+}
+
+TEST_F(RenderOutputTest, FlatShadingDrawsEachMeshInItsPlainColour) {
+  ASSERT_TRUE(gpu.Ready());
+  const Color colour{0.8f, 0.3f, 0.1f, 1};
+  Box({0, 0, 0}, colour, 3.f);
+  runtime.Step();
+  gpu.renderer().SetFlatShading(true);
+  const Color flat = gpu.Draw(runtime).At(OnScreen({0, 0, -1.5f}));
+  EXPECT_TRUE(Near(flat, colour, 2.f / 255.f)) << flat.r << " " << flat.g << " " << flat.b;
+  gpu.renderer().SetFlatShading(false);
+  const Color lit = gpu.Draw(runtime).At(OnScreen({0, 0, -1.5f}));
+  EXPECT_FALSE(Near(lit, colour, 0.05f)) << "lit again";
+}
+
+TEST_F(RenderOutputTest, ARenderScaleDrawsTheSceneSmallerAndScalesItUpInPlace) {
+  ASSERT_TRUE(gpu.Ready());
+  engine::gl::Renderer& renderer = gpu.renderer();
+  EXPECT_EQ(renderer.RenderScale(), 1.f);
+  for (const auto& [asked, kept] : {std::pair{0.5f, 0.5f}, {0.1f, 0.25f}, {2.f, 1.f},
+                                    {std::numeric_limits<float>::quiet_NaN(), 1.f}}) {
+    renderer.SetRenderScale(asked);
+    EXPECT_EQ(renderer.RenderScale(), kept) << asked;
+  }
+  const Color red{0.9f, 0.1f, 0.1f, 1};
+  Box({0, 0, 0}, red);
+  runtime.Step();
+  // Along the box's middle row: where the box begins, and how many pixels are neither it nor the
+  // background (the blend of a scaled-up edge).
+  struct Row {
+    int firstBox = -1;
+    int between = 0;
+  };
+  auto row = [&](float scale) {
+    renderer.SetRenderScale(scale);
+    const Picture p = gpu.Draw(runtime);
+    const Vector2 centre = OnScreen({0, 0, -1});
+    const Color box = p.At(centre);
+    Row r;
+    for (int x = 0; x < static_cast<int>(centre.x); ++x) {
+      const Color c = p.At(x, static_cast<int>(centre.y));
+      if (Near(c, box, 0.08f)) {
+        if (r.firstBox < 0) r.firstBox = x;
+      } else if (!Near(c, kBackground, 0.04f)) {
+        ++r.between;
+      }
+    }
+    return r;
+  };
+  const Row full = row(1.f), half = row(0.5f);
+  ASSERT_GT(full.firstBox, 0);
+  EXPECT_NEAR(half.firstBox, full.firstBox, 2);
+  EXPECT_LE(full.between, 1) << "a hard edge at full scale";
+  EXPECT_GE(half.between, 2) << "a filtered one at half scale";
+}
+
+TEST_F(RenderOutputTest, TheVignetteDarkensTheCornersAlikeStraightIntoTheWindowOrThroughATarget) {
+  ASSERT_TRUE(gpu.Ready());
+  const Color light{0.8f, 0.8f, 0.8f, 1.f};  // where any difference shows
+  camera->SetBackgroundColor(light);
+  runtime.Step();
+  Picture pictures[2];
+  for (int i = 0; i < 2; ++i) {
+    const float scale = i == 0 ? 1.f : 0.5f;
+    SCOPED_TRACE(scale);
+    gpu.renderer().SetRenderScale(scale);
+    const Picture& p = pictures[i] = gpu.Draw(runtime);
+    EXPECT_TRUE(Near(p.At(p.width / 2, p.height / 2), light, 1.5f / 255.f)) << "the middle untouched";
+    const Color corner = p.At(1, 1);
+    const Color darker{light.r * 0.82f, light.g * 0.82f, light.b * 0.82f, 1.f};
+    EXPECT_TRUE(Near(corner, darker, 2.f / 255.f)) << corner.r << " " << corner.g << " " << corner.b;
+  }
+  // Over a plain background the two pictures are the same all over, the fade across included.
+  int apart = 0;
+  for (int y = 0; y < pictures[0].height; ++y)
+    for (int x = 0; x < pictures[0].width; ++x) apart += Near(pictures[0].At(x, y), pictures[1].At(x, y), 1.5f / 255.f) ? 0 : 1;
+  EXPECT_EQ(apart, 0);
+}
+
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

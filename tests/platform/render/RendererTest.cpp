@@ -14,6 +14,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 TEST(RendererTest, MaterialFirstAccessClonesTheSharedMaterialForThisRendererOnly) {
   Runtime runtime;
@@ -98,5 +99,6 @@ TEST(RendererTest, MaterialsLoadFromContentAndRenderersReferToThem) {
   }
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <limits>
 #include <memory>
 
 #include "platform/object/GameObject.h"
@@ -18,6 +21,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 class SceneCollectorTest : public ::testing::Test {
  protected:
@@ -151,6 +155,74 @@ TEST(PrimitiveMeshTest, ShapesAreClosedOutwardFacingAndOfUnitSize) {
   EXPECT_NEAR(top, 1.5f, 1e-4f);
 }
 
+TEST(PrimitiveMeshTest, SplitFacesTileTheSameSurfaceWithOutwardCells) {
+  struct Case {
+    PrimitiveType type;
+    std::array<int, 3> cells;
+    size_t triangles;
+    float area;
+  };
+  for (const Case& c : {Case{PrimitiveType::Box, {1, 1, 1}, 12, 6.f},
+                        Case{PrimitiveType::Box, {16, 1, 16}, 2 * (2 * 16 + 2 * 256 + 2 * 16), 6.f},
+                        Case{PrimitiveType::Box, {2, 4, 8}, 2 * (2 * 32 + 2 * 16 + 2 * 8), 6.f},
+                        Case{PrimitiveType::Box, {0, -3, 1}, 12, 6.f},  // read as one cell
+                        Case{PrimitiveType::Box, {64, 64, 64}, 12 * 64 * 64, 6.f},
+                        Case{PrimitiveType::Box, {500, 1, 1}, 2 * (2 * 1 + 2 * 64 + 2 * 64), 6.f},  // at most 64
+                        Case{PrimitiveType::Plane, {4, 1, 8}, 64, 100.f},
+                        Case{PrimitiveType::Quad, {2, 2, 1}, 8, 1.f}}) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.type) << " " << c.cells[0] << "x" << c.cells[1] << "x"
+                                      << c.cells[2]);
+    const PrimitiveMesh m = PrimitiveMesh::Make(c.type, c.cells);
+    ASSERT_EQ(m.indices.size(), 3 * c.triangles);
+    float area = 0.f;
+    for (size_t i = 0; i < m.indices.size(); i += 3) {
+      ASSERT_LT(std::max({m.indices[i], m.indices[i + 1], m.indices[i + 2]}), m.vertices.size());
+      const auto& a = m.vertices[m.indices[i]];
+      const Vector3 face = glm::cross(m.vertices[m.indices[i + 1]].position - a.position,
+                                      m.vertices[m.indices[i + 2]].position - a.position);
+      area += 0.5f * glm::length(face);
+      EXPECT_GT(glm::dot(face, a.normal), 0.f) << "triangle " << i / 3 << " faces out, as its normal does";
+    }
+    EXPECT_NEAR(area, c.area, 1e-3f * c.area) << "no cell missing or doubled";
+  }
+}
+
+TEST(MeshKeyTest, CellsKeepToTheirSizeInPowersOfTwoUpToTheMost) {
+  struct Case {
+    float extent;
+    int cells;
+  };
+  for (const Case& c : {Case{0.f, 1}, Case{1.f, 1}, Case{MeshKey::kCellSize, 1}, Case{MeshKey::kCellSize + 0.01f, 2},
+                        Case{3.f * MeshKey::kCellSize, 4}, Case{64.f, 16}, Case{1e6f, MeshKey::kMaxCells},
+                        Case{std::numeric_limits<float>::infinity(), MeshKey::kMaxCells},
+                        Case{std::numeric_limits<float>::quiet_NaN(), 1}, Case{-5.f, 1}}) {
+    SCOPED_TRACE(c.extent);
+    EXPECT_EQ(MeshKey::CellsFor(c.extent), c.cells);
+  }
+}
+
+TEST_F(SceneCollectorTest, LargeFlatShapesAreSplitAlongTheirLongSidesOnly) {
+  MeshRenderer& ground = Renderer("Ground", {0, -0.5f, 0});
+  ground.gameObject().AddComponent<BoxCollider>().SetSize({64, 1, 64});
+  MeshRenderer& wall = Renderer("Wall", {0, 0, 20});
+  wall.transform().SetLocalScale({2, 10, 1});
+  wall.transform().SetEulerAngles({0, 90, 0});  // the axes are the shape's own, whichever way it is turned
+  Renderer("Crate", {3, 0, 0});
+  MeshRenderer& floor = Renderer("Floor", {0, 0, 0});
+  floor.transform().SetLocalScale({3, 1, 1});
+  floor.gameObject().AddComponent<MeshFilter>().SetMesh(PrimitiveType::Plane);
+  MeshRenderer& ball = Renderer("Ball", {0, 2, 0});
+  ball.transform().SetLocalScale(Vector3(40.f));
+  ball.gameObject().AddComponent<MeshFilter>().SetMesh(PrimitiveType::Sphere);
+  runtime.Step();
+
+  const SceneDrawList list = Collect();
+  ASSERT_EQ(list.opaque.size(), 5u);
+  const std::array<int, 3> expected[] = {{16, 1, 16}, {1, 4, 1}, {1, 1, 1}, {8, 1, 4}, {1, 1, 1}};
+  for (size_t i = 0; i < list.opaque.size(); ++i)
+    EXPECT_EQ(list.opaque[i].mesh.cells, expected[i]) << "draw " << i;
+}
+
 TEST(ProceduralSpriteTest, NamesPickTheirShapes) {
   struct Case {
     const char* name;
@@ -166,5 +238,6 @@ TEST(ProceduralSpriteTest, NamesPickTheirShapes) {
   }
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

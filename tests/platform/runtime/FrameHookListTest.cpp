@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "platform/object/GameObject.h"
-#include "platform/runtime/Runtime.h"
 #include "../object/Scripted.h"
+#include "platform/object/Reflection.h"
+#include "platform/runtime/Runtime.h"
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using test::Journal;
 using test::Scripted;
@@ -130,5 +132,6 @@ TEST(FrameHookListTest, AComponentAddedDuringAPassJoinsFromTheNextPass) {
   }
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

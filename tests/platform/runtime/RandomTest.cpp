@@ -4,6 +4,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 TEST(RandomTest, FloatRangeIncludesBothEndsAndNothingBeyond) {
   // This seed draws exactly 1.0 at its 135th draw, where min + (max - min) rounds past max for these
@@ -27,5 +28,6 @@ TEST(RandomTest, FloatRangeIncludesBothEndsAndNothingBeyond) {
   }
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -7,10 +7,12 @@
 
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 class Timed : public Component {
   GRENADIER_OBJECT(Timed, Component)
@@ -145,11 +147,13 @@ TEST_F(SchedulerTest, InvokeCallsAfterDelayAndCancelPreventsIt) {
   EXPECT_TRUE(runtime.log().Contains("no operation \"Missing\""));
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 TEST_F(SchedulerTest, AConditionThatStartsRoutinesDoesNotPullTheListFromUnderItself) {
   Timed& t = Make();
@@ -192,5 +196,6 @@ TEST_F(SchedulerTest, AStoppedLambdaRoutineFreesItsCaptures) {
   EXPECT_EQ(token.use_count(), 1);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

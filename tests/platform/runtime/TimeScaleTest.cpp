@@ -10,6 +10,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using test::Scripted;
 
@@ -74,5 +75,6 @@ TEST(TimeScaleTest, BadFrameDurationsAndDelaysAreRefused) {
   EXPECT_FALSE(ref);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

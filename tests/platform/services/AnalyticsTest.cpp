@@ -14,6 +14,7 @@ using engine::ProgressionStatus;
 using services_test::TempDir;
 
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 std::vector<nlohmann::json> Lines(const std::string& path) {
   std::vector<nlohmann::json> lines;
@@ -21,8 +22,6 @@ std::vector<nlohmann::json> Lines(const std::string& path) {
   for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
   return lines;
 }
-
-}  // namespace
 
 TEST(Analytics, AppendsOneObjectPerEventToTheFileAndKeepsThemInMemory) {
   TempDir temp;
@@ -86,3 +85,6 @@ TEST(Analytics, AnEventBeforeInitializeIsKeptWithOneWarning) {
   EXPECT_EQ(analytics.Events().size(), 2u);
   EXPECT_EQ(log.Lines().size(), 1u);
 }
+
+}  // namespace GRENADIER_UNITY_ID
+}  // namespace

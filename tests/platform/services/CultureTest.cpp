@@ -8,6 +8,7 @@
 using engine::Culture;
 
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 struct GroupedCase {
   std::int64_t value;
@@ -21,8 +22,6 @@ struct FixedCase {
   const char* english;
   const char* german;
 };
-
-}  // namespace
 
 TEST(Culture, FormatGroupedInBothCultures) {
   const GroupedCase cases[] = {
@@ -101,3 +100,6 @@ TEST(Culture, FromNameKnowsEnglishAndGermanAndSaysWhenItFallsBack) {
     EXPECT_EQ(known, expectKnown) << name;
   }
 }
+
+}  // namespace GRENADIER_UNITY_ID
+}  // namespace

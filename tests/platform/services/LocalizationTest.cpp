@@ -13,6 +13,7 @@ using services_test::TempDir;
 using services_test::WriteBytes;
 
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 class LocalizationFiles : public ::testing::Test {
  protected:
@@ -31,8 +32,6 @@ class LocalizationFiles : public ::testing::Test {
   DebugLog log_;
   Localization localization_{log_};
 };
-
-}  // namespace
 
 TEST_F(LocalizationFiles, TranslatesInTheCurrentLanguageAndFallsBackToTheTerm) {
   WriteShipped();
@@ -146,3 +145,6 @@ TEST(Localization, RightToLeftTextIsReversedByCodePointKeepingNumbers) {
   for (const DisplayCase& c : cases)
     EXPECT_EQ(Localization::ToDisplayOrder(c.logical), c.display) << c.logical;
 }
+
+}  // namespace GRENADIER_UNITY_ID
+}  // namespace

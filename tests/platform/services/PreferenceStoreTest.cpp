@@ -16,6 +16,7 @@ using services_test::Peer;
 using services_test::TempDir;
 
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 struct IntCase {
   const char* key;
@@ -38,8 +39,6 @@ const FloatCase kFloats[] = {{"half", 0.5f},
                              {"huge", std::numeric_limits<float>::max()},
                              {"infinity", std::numeric_limits<float>::infinity()},
                              {"wholeFloat", 2.0f}};
-
-}  // namespace
 
 TEST(PreferenceStore, EveryKindRoundTripsThroughTheFileWithItsSqlType) {
   TempDir temp;
@@ -152,3 +151,61 @@ TEST(PreferenceStore, DeleteKeyAndDeleteAllLeaveSavesAlone) {
   EXPECT_FALSE(prefs.HasKey("c"));
   EXPECT_TRUE(saves.Exists("a"));
 }
+
+namespace {
+
+// How a batch of three writes ("Skill0", "Coin", "Level") over Coin 10 ends, and what is kept.
+struct BatchEnding {
+  const char* name;
+  bool levelRefused;  // the file refuses the batch's last write
+  bool committed;     // Commit is called (otherwise the batch is abandoned, as by an exception)
+  bool kept;          // all three writes are in the file afterwards; otherwise none is
+};
+
+const BatchEnding kBatchEndings[] = {
+    {"Committed", false, true, true},
+    {"LastWriteRefused", true, true, false},
+    {"AbandonedWithoutCommit", false, false, false},
+};
+
+}  // namespace
+
+TEST(PreferenceStore, ABatchIsKeptWholeOrNotAtAllAndMemoryFollowsTheFile) {
+  for (const BatchEnding& c : kBatchEndings) {
+    SCOPED_TRACE(c.name);
+    TempDir temp;
+    DebugLog log;
+    ProgressDatabase db(temp.str(), log);
+    PreferenceStore prefs(db);
+    ASSERT_TRUE(prefs.SetInt("Coin", 10));
+    EXPECT_EQ(prefs.GetInt("Coin"), 10);  // now answered from memory
+    Peer peer(db.FilePath());
+    if (c.levelRefused)
+      peer.Query("CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'Level' "
+                 "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    bool committed = false;
+    {
+      ProgressDatabase::Batch batch(db);
+      EXPECT_TRUE(prefs.SetFloat("Skill0", 0.25f));
+      EXPECT_TRUE(prefs.SetInt("Coin", 2));
+      EXPECT_EQ(prefs.SetInt("Level", 1), !c.levelRefused);
+      // The batch's own writes read back inside it.
+      EXPECT_EQ(prefs.GetInt("Coin"), c.levelRefused ? 10 : 2);
+      if (c.committed) committed = batch.Commit();
+    }
+    EXPECT_EQ(committed, c.kept);
+    // The file, as any client sees it, and the store's answers agree.
+    const auto rows = peer.Query("SELECT key, value FROM prefs ORDER BY key");
+    std::string file;
+    for (const auto& row : rows) file += row[0] + "=" + row[1] + " ";
+    EXPECT_EQ(file, c.kept ? "Coin=2 Level=1 Skill0=0.25 " : "Coin=10 ");
+    EXPECT_EQ(prefs.GetInt("Coin"), c.kept ? 2 : 10);
+    EXPECT_EQ(prefs.GetFloat("Skill0", -1.f), c.kept ? 0.25f : -1.f);
+    EXPECT_EQ(prefs.HasKey("Level"), c.kept);
+    // Saving goes on after a batch that failed.
+    EXPECT_TRUE(prefs.SetInt("Coin", 11));
+    EXPECT_EQ(peer.Query("SELECT value FROM prefs WHERE key = 'Coin'")[0][0], "11");
+  }
+}
+}  // namespace GRENADIER_UNITY_ID
+}  // namespace

@@ -30,6 +30,7 @@ using services_test::WithoutRootRights;
 using services_test::WriteBytes;
 
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 size_t ProblemLines(const DebugLog& log) {
   size_t n = 0;
@@ -54,8 +55,6 @@ void WriteManyPages(const std::string& dir) {
   for (int i = 0; i < 20; ++i)
     ASSERT_TRUE(saves.Save("slot-" + std::to_string(i), {{"text", std::string(3000, 'a' + i % 26)}}));
 }
-
-}  // namespace
 
 TEST(ProgressDatabase, CreatesTheContractFileInAMissingDataDirectory) {
   TempDir temp;
@@ -271,17 +270,24 @@ class ReadOnlyProgress : public ::testing::Test {
   std::string before_;
 };
 
-TEST_F(ReadOnlyProgress, InAReadOnlyDirectoryNothingIsReadOrWritten) {
+TEST_F(ReadOnlyProgress, InAReadOnlyDirectoryItIsReadButNeverWritten) {
   Prepare(/*directoryWritable=*/false);
   WithoutRootRights unprivileged;
   if (CanStillWrite(file_)) GTEST_SKIP() << "this process writes read-only files and cannot drop that right";
   DebugLog log;
   {
+    // No -shm can be made here: the store is read as an immutable file.
     ProgressDatabase db(temp_.str(), log);
-    ExpectUnavailableAndUntouched(db, log, file_, before_);
+    PreferenceStore prefs(db);
+    EXPECT_EQ(db.Status(), StoreStatus::Unavailable);
+    EXPECT_TRUE(log.Contains(file_ + " can only be read"));
+    EXPECT_EQ(prefs.GetInt("level"), 12);
+    EXPECT_FALSE(prefs.SetInt("level", 13));
+    EXPECT_EQ(prefs.GetInt("level"), 12);
   }
   EXPECT_TRUE(ReadBytes(file_) == before_) << "the file changed";
   EXPECT_FALSE(fs::exists(file_ + "-wal"));
+  EXPECT_FALSE(fs::exists(file_ + "-shm"));
 }
 
 TEST_F(ReadOnlyProgress, InAWritableDirectoryItIsReadButNeverWritten) {
@@ -366,8 +372,10 @@ TEST(ProgressDatabaseUnavailable, DamageFoundMidSessionStopsWritesAndIsMovedAsid
     WriteBytes(file, bytes);
     peer.Query("INSERT INTO saves VALUES('other', '{}')");
 
+    // A store that has not read the key yet asks the file (one that has answers from memory).
+    PreferenceStore reader(db);
     int value = 0;
-    EXPECT_EQ(prefs.TryGetInt("pref-7", value), ReadStatus::Failed);
+    EXPECT_EQ(reader.TryGetInt("pref-7", value), ReadStatus::Failed);
     // The game may have taken a default for the value it could not read: it must not save that.
     EXPECT_EQ(db.Status(), StoreStatus::Unavailable);
     EXPECT_FALSE(prefs.SetInt("pref-7", 0));
@@ -472,3 +480,6 @@ TEST(ProgressDatabaseCrashSafety, KilledWriterKeepsEveryAcknowledgedValue) {
     stored = counter;
   }
 }
+
+}  // namespace GRENADIER_UNITY_ID
+}  // namespace

@@ -64,13 +64,13 @@ TEST(SocialSdk, SetGameShownReachesTheVisibilityCallback) {
 }
 
 namespace {
+namespace GRENADIER_UNITY_ID {
 class NoReferences : public engine::LoadContext {
  public:
   using LoadContext::LoadContext;
   engine::Object* Resolve(const std::string&, const engine::TypeInfo&) override { return nullptr; }
   int LayerFromName(const std::string&) const override { return -1; }
 };
-}  // namespace
 
 TEST(Haptics, ContentNamesEveryKind) {
   const std::pair<const char*, HapticKind> names[] = {
@@ -94,3 +94,6 @@ TEST(Haptics, ContentNamesEveryKind) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].message.find("HeavyImpact"), std::string::npos);
 }
+
+}  // namespace GRENADIER_UNITY_ID
+}  // namespace

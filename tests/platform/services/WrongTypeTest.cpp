@@ -11,6 +11,7 @@
 #include "platform/services/ServicesTestSupport.h"
 
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 using engine::DebugLog;
 using engine::PreferenceStore;
@@ -148,4 +149,5 @@ TEST(WrongTypeTest, ADocumentOfAnotherTypeIsKeptAsideEvenWhenNeverLoaded) {
   EXPECT_EQ(std::get<std::string>(kept), "garbage");
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace

@@ -12,6 +12,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 TEST(EaseTest, EveryCurveStartsAtExactlyZeroAndEndsAtExactlyOne) {
   for (const auto& [name, value] : EnumNames(static_cast<Ease*>(nullptr))) {
@@ -212,5 +213,6 @@ TEST_F(TweenSystemTest, AFailingSetterIsLoggedAndStopsOnlyItsOwnTween) {
   EXPECT_EQ(tweens().ActiveCount(), 0u);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

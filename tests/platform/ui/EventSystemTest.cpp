@@ -7,6 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/Joystick.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -16,6 +17,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 std::vector<std::string>* gLog = nullptr;
 
@@ -271,5 +273,6 @@ TEST_F(EventSystemTest, ACanvasJoystickTakesOnePointerAndGivesADirectionOfAtMost
   EXPECT_EQ(stick.Direction(), Vector2(0.f));
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -11,6 +11,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 // A 1080 x 1920 canvas on the default screen.
 class RectGeometryTest : public ::testing::Test {
@@ -120,5 +121,6 @@ TEST_F(RectGeometryTest, ASliderKeepsItsValueInRangeAndSpansItsFill) {
   EXPECT_FLOAT_EQ(image.FillAmount(), 0.f);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

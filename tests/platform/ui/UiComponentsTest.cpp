@@ -11,6 +11,7 @@
 
 namespace engine {
 namespace {
+namespace GRENADIER_UNITY_ID {
 
 class UiComponentsTest : public ::testing::Test {
  protected:
@@ -104,5 +105,6 @@ TEST_F(UiComponentsTest, GraphicsAndCanvasGroupsHoldTheirState) {
   EXPECT_EQ(o.GetComponents<Graphic>().size(), 2u);
 }
 
+}  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

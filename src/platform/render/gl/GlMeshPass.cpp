@@ -1,6 +1,8 @@
 #include "platform/render/gl/GlMeshPass.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <string>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -18,8 +20,25 @@ MeshPass::~MeshPass() {
   if (instanceBuffer_) api_.DeleteBuffers(1, &instanceBuffer_);
 }
 
+namespace {
+// How strongly the key light's highlight shows, and how thick the air is.
+constexpr float kSpecular = 0.12f;
+constexpr float kFogDensity = 0.004f;
+}  // namespace
+
 bool MeshPass::Initialise(std::string& error) {
-  if (!program_.Build(api_, shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
+  if (!unlit_.Build(api_, shaders::kMeshVertex, shaders::kMeshFlatFragment, error)) {
+    error = "unlit mesh " + error;
+    return false;
+  }
+  for (int points = 0; points <= LightSet::kMaxPixelPointLights; ++points) {
+    const std::string defines = "#define LIT\n#define MAX_VERTEX_LIGHTS " + std::to_string(LightSet::kMaxLights) +
+                                "\n#define POINT_LIGHTS " + std::to_string(points) + "\n";
+    if (!lit_[points].Build(api_, shaders::kMeshVertex, shaders::kMeshFragment, error, defines)) {
+      error = "mesh " + error + " (the variant with " + std::to_string(points) + " point lights)";
+      return false;
+    }
+  }
   api_.GenBuffers(1, &instanceBuffer_);
   return true;
 }
@@ -29,7 +48,7 @@ MeshPass::GpuMesh& MeshPass::MeshFor(const MeshKey& key) {
   if (it != meshes_.end()) return it->second;
   const PrimitiveMesh geometry = key.type == PrimitiveType::Capsule && key.radius > 0.f
                                      ? PrimitiveMesh::Capsule(key.radius, key.height)
-                                     : PrimitiveMesh::Make(key.type);
+                                     : PrimitiveMesh::Make(key.type, key.cells);
   GpuMesh mesh;
   api_.GenVertexArrays(1, &mesh.vao);
   api_.BindVertexArray(mesh.vao);
@@ -71,34 +90,87 @@ void MeshPass::DrawInstances(const MeshKey& key, const std::vector<Instance>& in
   api_.BindVertexArray(0);
 }
 
-void MeshPass::SetFrameUniforms(const SceneDrawList& scene, Vector2 viewport, bool outline) {
-  program_.Use();
+void MeshPass::UseUnlit(const SceneDrawList& scene, Vector2 viewport, bool outline) {
+  unlit_.Use();
   const Matrix4x4 viewProj = scene.projection * scene.view;
-  api_.UniformMatrix4fv(program_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  api_.Uniform2f(program_.Uniform("uViewport"), viewport.x, viewport.y);
-  api_.Uniform1f(program_.Uniform("uOutlinePass"), outline ? 1.f : 0.f);
-  if (outline) return;
-  Vector4 vectors[shaders::kMaxLights];
-  Vector4 colors[shaders::kMaxLights];
-  int count = 0;
-  for (const LightData& light : scene.lights) {
-    if (count == shaders::kMaxLights) break;
-    vectors[count] = light.directional ? Vector4(glm::normalize(light.direction), 0.f) : Vector4(light.position, 1.f);
-    colors[count] = Vector4(Vector3(light.color), light.range);
-    ++count;
+  api_.UniformMatrix4fv(unlit_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  api_.Uniform2f(unlit_.Uniform("uViewport"), viewport.x, viewport.y);
+  api_.Uniform1f(unlit_.Uniform("uOutlinePass"), outline ? 1.f : 0.f);
+}
+
+void MeshPass::UseLit(const SceneDrawList& scene) {
+  const LightSet lights = LightSet::Split(scene.lights);
+  Program& program = lit_[lights.pixelLightCount];
+  program.Use();
+  const Matrix4x4 viewProj = scene.projection * scene.view;
+  api_.UniformMatrix4fv(program.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  Vector4 vectors[LightSet::kMaxLights];
+  Vector4 colors[LightSet::kMaxLights];
+  for (int i = 0; i < lights.vertexLightCount; ++i) {
+    const LightData& light = lights.vertexLights[static_cast<size_t>(i)];
+    vectors[i] = light.directional ? Vector4(light.direction, 0.f) : Vector4(light.position, 1.f);
+    colors[i] = Vector4(Vector3(light.color), light.range);
   }
-  if (count == 0) {  // a scene without lights still reads as solid shapes
-    vectors[0] = Vector4(glm::normalize(Vector3(0.3f, -1.f, 0.5f)), 0.f);
-    colors[0] = Vector4(0.9f, 0.9f, 0.85f, 0.f);
-    count = 1;
+  api_.Uniform1i(program.Uniform("uVertexLightCount"), lights.vertexLightCount);
+  if (lights.vertexLightCount > 0) {
+    api_.Uniform4fv(program.Uniform("uVertexLightVector"), lights.vertexLightCount, glm::value_ptr(vectors[0]));
+    api_.Uniform4fv(program.Uniform("uVertexLightColor"), lights.vertexLightCount, glm::value_ptr(colors[0]));
   }
-  api_.Uniform1i(program_.Uniform("uLightCount"), count);
-  api_.Uniform4fv(program_.Uniform("uLightVector"), count, glm::value_ptr(vectors[0]));
-  api_.Uniform4fv(program_.Uniform("uLightColor"), count, glm::value_ptr(colors[0]));
-  api_.Uniform3f(program_.Uniform("uEye"), scene.eye.x, scene.eye.y, scene.eye.z);
-  api_.Uniform3f(program_.Uniform("uSky"), 0.42f, 0.45f, 0.52f);
-  api_.Uniform3f(program_.Uniform("uGround"), 0.22f, 0.2f, 0.18f);
-  api_.Uniform4f(program_.Uniform("uFog"), scene.clearColor.r, scene.clearColor.g, scene.clearColor.b, 0.004f);
+  Vector4 points[LightSet::kMaxPixelPointLights];
+  Vector3 pointColors[LightSet::kMaxPixelPointLights];
+  for (int i = 0; i < lights.pixelLightCount; ++i) {
+    const LightData& light = lights.pixelLights[static_cast<size_t>(i)];
+    points[i] = Vector4(light.position, 1.f / std::max(light.range, 1e-3f));
+    pointColors[i] = Vector3(light.color);
+  }
+  if (lights.pixelLightCount > 0) {
+    api_.Uniform4fv(program.Uniform("uPointLight"), lights.pixelLightCount, glm::value_ptr(points[0]));
+    api_.Uniform3fv(program.Uniform("uPointColor"), lights.pixelLightCount, glm::value_ptr(pointColors[0]));
+  }
+  const Vector3 key = lights.keyDirection, specular = Vector3(lights.keyColor) * (lights.hasKey ? kSpecular : 0.f);
+  api_.Uniform3f(program.Uniform("uKeyDirection"), key.x, key.y, key.z);
+  api_.Uniform3f(program.Uniform("uKeySpecular"), specular.x, specular.y, specular.z);
+  api_.Uniform3f(program.Uniform("uEye"), scene.eye.x, scene.eye.y, scene.eye.z);
+  api_.Uniform3f(program.Uniform("uSky"), 0.42f, 0.45f, 0.52f);
+  api_.Uniform3f(program.Uniform("uGround"), 0.22f, 0.2f, 0.18f);
+  api_.Uniform1f(program.Uniform("uFogDensity"), kFogDensity);
+  api_.Uniform3f(program.Uniform("uFogColor"), scene.clearColor.r, scene.clearColor.g, scene.clearColor.b);
+}
+
+// The groups in key order, which puts the lit ones first: one change of program at most.
+void MeshPass::DrawGroups(const SceneDrawList& scene, Vector2 viewport, bool outline) {
+  int inUse = -1;  // 0 lit, 1 unlit
+  for (auto& [key, group] : groups_) {
+    if (group.empty()) continue;
+    const bool unlit = outline || key.unlit;
+    if (inUse != static_cast<int>(unlit)) {
+      if (unlit) UseUnlit(scene, viewport, outline);
+      else UseLit(scene);
+      inUse = static_cast<int>(unlit);
+    }
+    DrawInstances(key.mesh, group);
+  }
+}
+
+// Sorted far to near: consecutive runs of one shape and variant share a call, the order is kept.
+void MeshPass::DrawInOrder(const SceneDrawList& scene, const std::vector<MeshDraw>& draws, Vector2 viewport) {
+  std::vector<Instance> run;
+  int inUse = -1;
+  for (size_t i = 0; i < draws.size(); ++i) {
+    const MeshDraw& d = draws[i];
+    const bool unlit = Unlit(d);
+    if (inUse != static_cast<int>(unlit)) {
+      if (unlit) UseUnlit(scene, viewport, false);
+      else UseLit(scene);
+      inUse = static_cast<int>(unlit);
+    }
+    run.push_back({d.model, d.color, Vector4(0.f)});
+    const bool last = i + 1 == draws.size();
+    if (last || !(draws[i + 1].mesh == d.mesh) || Unlit(draws[i + 1]) != unlit) {
+      DrawInstances(d.mesh, run);
+      run.clear();
+    }
+  }
 }
 
 void MeshPass::Draw(const SceneDrawList& scene, const std::vector<MeshDraw>& draws, bool transparent, Vector2 viewport) {
@@ -110,20 +182,11 @@ void MeshPass::Draw(const SceneDrawList& scene, const std::vector<MeshDraw>& dra
   // mirrors, so faces wound counter-clockwise in the scene arrive clockwise.
   api_.FrontFace(GL_CW);
   if (transparent) {
-    // Sorted far to near: consecutive runs of one shape share a call, the order is kept.
-    SetFrameUniforms(scene, viewport, false);
     api_.Enable(GL_BLEND);
+    api_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     api_.DepthMask(GL_FALSE);
     api_.CullFace(GL_BACK);
-    std::vector<Instance> run;
-    for (size_t i = 0; i < draws.size(); ++i) {
-      const MeshDraw& d = draws[i];
-      run.push_back({d.model, d.color, Vector4(d.unlit, 0.f, 0.f, 0.f)});
-      if (i + 1 == draws.size() || !(draws[i + 1].mesh == d.mesh)) {
-        DrawInstances(d.mesh, run);
-        run.clear();
-      }
-    }
+    DrawInOrder(scene, draws, viewport);
     api_.DepthMask(GL_TRUE);
     return;
   }
@@ -131,19 +194,13 @@ void MeshPass::Draw(const SceneDrawList& scene, const std::vector<MeshDraw>& dra
   api_.DepthMask(GL_TRUE);
   for (auto& [key, group] : groups_) group.clear();
   for (const MeshDraw& d : draws)
-    if (d.outlineWidth > 0.f) groups_[d.mesh].push_back({d.model, d.outlineColor, Vector4(1.f, d.outlineWidth, 0.f, 0.f)});
-  bool anyOutline = false;
-  for (auto& [key, group] : groups_) anyOutline |= !group.empty();
-  if (anyOutline) {
-    SetFrameUniforms(scene, viewport, true);
-    api_.CullFace(GL_FRONT);
-    for (auto& [key, group] : groups_) DrawInstances(key, group);
-  }
+    if (d.outlineWidth > 0.f) groups_[{d.mesh, true}].push_back({d.model, d.outlineColor, Vector4(0.f, d.outlineWidth, 0.f, 0.f)});
+  api_.CullFace(GL_FRONT);
+  DrawGroups(scene, viewport, true);
   for (auto& [key, group] : groups_) group.clear();
-  for (const MeshDraw& d : draws) groups_[d.mesh].push_back({d.model, d.color, Vector4(d.unlit, 0.f, 0.f, 0.f)});
-  SetFrameUniforms(scene, viewport, false);
+  for (const MeshDraw& d : draws) groups_[{d.mesh, Unlit(d)}].push_back({d.model, d.color, Vector4(0.f)});
   api_.CullFace(GL_BACK);
-  for (auto& [key, group] : groups_) DrawInstances(key, group);
+  DrawGroups(scene, viewport, false);
 }
 
 }  // namespace engine::gl

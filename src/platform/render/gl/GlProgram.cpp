@@ -8,10 +8,10 @@ Program::~Program() {
   if (api_ && program_) api_->DeleteProgram(program_);
 }
 
-GLuint Program::Compile(GLenum stage, const char* source, std::string& error) {
+GLuint Program::Compile(GLenum stage, const char* source, const std::string& defines, std::string& error) {
   const GLuint shader = api_->CreateShader(stage);
-  const char* parts[2] = {api_->ShaderPreamble(), source};
-  api_->ShaderSource(shader, 2, parts, nullptr);
+  const char* parts[3] = {api_->ShaderPreamble(), defines.c_str(), source};
+  api_->ShaderSource(shader, 3, parts, nullptr);
   api_->CompileShader(shader);
   GLint ok = 0;
   api_->GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -27,11 +27,12 @@ GLuint Program::Compile(GLenum stage, const char* source, std::string& error) {
   return shader;
 }
 
-bool Program::Build(const Api& api, const char* vertexSource, const char* fragmentSource, std::string& error) {
+bool Program::Build(const Api& api, const char* vertexSource, const char* fragmentSource, std::string& error,
+                    const std::string& defines) {
   api_ = &api;
-  const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
+  const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, defines, error);
   if (!vs) return false;
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, defines, error);
   if (!fs) {
     api.DeleteShader(vs);
     return false;

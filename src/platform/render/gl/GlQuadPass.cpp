@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -25,7 +26,13 @@ QuadPass::~QuadPass() {
 }
 
 bool QuadPass::Initialise(std::string& error) {
-  if (!program_.Build(api_, shaders::kQuadVertex, shaders::kQuadFragment, error)) return false;
+  for (unsigned families = 1; families <= kAllShapeFamilies; ++families) {
+    const std::string defines = "#define SHAPE_FAMILIES " + std::to_string(families) + "\n";
+    if (!programs_[families].Build(api_, shaders::kQuadVertex, shaders::kQuadFragment, error, defines)) {
+      error = "quad " + error + " (the variant for shape families " + std::to_string(families) + ")";
+      return false;
+    }
+  }
   api_.GenVertexArrays(1, &vao_);
   api_.BindVertexArray(vao_);
   api_.GenBuffers(1, &vertices_);
@@ -82,9 +89,11 @@ GLuint QuadPass::TextureFor(const FontAtlas* atlas) {
 
 void QuadPass::Draw(const QuadBatch& batch, const Matrix4x4& matrix, bool depthTest) {
   if (batch.vertices.empty()) return;
-  program_.Use();
-  api_.UniformMatrix4fv(program_.Uniform("uMatrix"), 1, GL_FALSE, glm::value_ptr(matrix));
-  api_.Uniform1i(program_.Uniform("uAtlas"), 0);
+  const unsigned families = batch.families & kAllShapeFamilies;
+  Program& program = programs_[families ? families : kAllShapeFamilies];
+  program.Use();
+  api_.UniformMatrix4fv(program.Uniform("uMatrix"), 1, GL_FALSE, glm::value_ptr(matrix));
+  api_.Uniform1i(program.Uniform("uAtlas"), 0);
   api_.ActiveTexture(GL_TEXTURE0);
   if (depthTest) api_.Enable(GL_DEPTH_TEST);
   else api_.Disable(GL_DEPTH_TEST);

@@ -25,7 +25,7 @@ class QuadPass {
   GLuint TextureFor(const FontAtlas* atlas);
 
   const Api& api_;
-  Program program_;
+  Program programs_[kAllShapeFamilies + 1];  // by the families they draw; 0 is not used
   GLuint vao_ = 0, vertices_ = 0, indices_ = 0;
   GLuint white_ = 0;  // bound when a run has no atlas
   std::unordered_map<const FontAtlas*, GLuint> textures_;

@@ -1,6 +1,8 @@
 #include "platform/render/gl/GlRenderer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -32,6 +34,14 @@ bool Renderer::Initialise(std::string& error) {
   return meshes_->Initialise(error) && quads_->Initialise(error) && post_->Initialise(error);
 }
 
+void Renderer::SetFlatShading(bool flat) {
+  if (meshes_) meshes_->SetFlat(flat);
+}
+
+void Renderer::SetRenderScale(float scale) {
+  renderScale_ = std::isfinite(scale) ? std::clamp(scale, 0.25f, 1.f) : 1.f;
+}
+
 const char* Renderer::Description() const {
   if (!api_.GetString) return "";
   const auto* renderer = reinterpret_cast<const char*>(api_.GetString(GL_RENDERER));
@@ -52,20 +62,19 @@ void Renderer::Render(Runtime& runtime, int width, int height) {
 
   const auto drawStart = std::chrono::steady_clock::now();
   const Vector2 viewport(static_cast<float>(width), static_cast<float>(height));
-  if (post_->BeginScene(width, height)) {
-    const Color clear = scene_.hasCamera ? scene_.clearColor : Color(0.f, 0.f, 0.f, 1.f);
-    api_.ClearColor(clear.r, clear.g, clear.b, 1.f);
-    api_.DepthMask(GL_TRUE);
-    api_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (scene_.hasCamera) {
-      const Matrix4x4 viewProj = scene_.projection * scene_.view;
-      meshes_->Draw(scene_, scene_.opaque, false, viewport);
-      quads_->Draw(scene_.shadows, viewProj, true);
-      meshes_->Draw(scene_, scene_.transparent, true, viewport);
-      quads_->Draw(scene_.quads, viewProj, true);
-    }
-    post_->Resolve(scene_.postWeight);
+  post_->BeginScene(width, height, renderScale_, scene_.hasCamera ? scene_.postWeight : 0.f);
+  const Color clear = scene_.hasCamera ? scene_.clearColor : Color(0.f, 0.f, 0.f, 1.f);
+  api_.ClearColor(clear.r, clear.g, clear.b, 1.f);
+  api_.DepthMask(GL_TRUE);
+  api_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (scene_.hasCamera) {
+    const Matrix4x4 viewProj = scene_.projection * scene_.view;
+    meshes_->Draw(scene_, scene_.opaque, false, viewport);
+    quads_->Draw(scene_.shadows, viewProj, true);
+    meshes_->Draw(scene_, scene_.transparent, true, viewport);
+    quads_->Draw(scene_.quads, viewProj, true);
   }
+  post_->Resolve();
   quads_->Draw(canvas_, glm::ortho(0.f, viewport.x, 0.f, viewport.y, -1.f, 1.f), false);
   stats_.drawSeconds = Since(drawStart);
 }

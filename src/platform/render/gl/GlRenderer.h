@@ -40,6 +40,12 @@ class Renderer {
   // False, with the reason, when the context lacks a function or a shader does not build.
   bool Initialise(std::string& error);
   void SetFont(Font* font) { font_ = font; }
+  // Meshes in their plain colours, unlit (for measuring what lighting costs).
+  void SetFlatShading(bool flat);
+  // The scene (not the UI) is drawn at this fraction of the window's size, 0.25 to 1, and scaled up:
+  // fewer pixels to light on a weak GPU. 1 unless set.
+  void SetRenderScale(float scale);
+  float RenderScale() const { return renderScale_; }
 
   void Render(Runtime& runtime, int width, int height);
   // Waits until the GPU (or the software rasteriser's threads) has finished the frame.
@@ -59,6 +65,7 @@ class Renderer {
   std::unique_ptr<QuadPass> quads_;
   std::unique_ptr<PostPass> post_;
   Font* font_ = nullptr;
+  float renderScale_ = 1.f;
   SceneDrawList scene_;
   QuadBatch canvas_;
   std::vector<CanvasCollector::Element> elements_;
