@@ -99,8 +99,9 @@ class GameScreenTest : public ::testing::Test {
   Picture Shot(const std::string& name) {
     Picture picture = renderer.Draw(*runtime);
     EXPECT_EQ(picture.width, 540);
-    if (const char* out = std::getenv("GRENADIER_SCREENSHOT_DIR"))
+    if (const char* out = std::getenv("GRENADIER_SCREENSHOT_DIR")) {
       EXPECT_TRUE(WritePng(std::string(out) + "/" + name + ".png", picture.rgba, picture.width, picture.height));
+    }
     return picture;
   }
 
@@ -290,7 +291,7 @@ TEST_F(GameScreenTest, UpgradeShowsTheAffordableSkillsWithTheirEffectsClosedUp) 
 TEST_F(GameScreenTest, PauseShowsItsButtonsAndSettingsAndAppliesThemAtOnce) {
   Open("SC Level 1", 60);
   PressEscape();
-  Steps(10);
+  Steps(30);  // the page has faded in
   ASSERT_TRUE(game::UIPause::IsPaused());
   EXPECT_EQ(runtime->time().timeScale, 0.f);
   Picture picture = Shot("pause");
