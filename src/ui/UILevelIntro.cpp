@@ -9,6 +9,7 @@
 #include "ui/GameSettings.h"
 #include "ui/PopTipContent.h"
 #include "ui/UIGame.h"
+#include "ui/UIPause.h"
 #include "ui/UIPopTip.h"
 
 namespace game {
@@ -41,7 +42,10 @@ void UILevelIntro::Update() {
   const UIGame* ui = UIGame::instance.Get();
   const engine::Joystick* stick = ui ? ui->joystick.Get() : nullptr;
   const bool dragged = stick && stick->IsPressed();
-  if (hintShownFor_ >= hintTime || (dragged && hintShownFor_ >= hintMinTime)) HideHint();
+  // A page over the level (won, lost, paused) takes the screen: the hint would cover its buttons.
+  const GameManager* manager = GameManager::instance.Get();
+  const bool covered = !manager || manager->IsStop() || UIPause::IsPaused();
+  if (covered || hintShownFor_ >= hintTime || (dragged && hintShownFor_ >= hintMinTime)) HideHint();
 }
 
 void UILevelIntro::HideHint() {

@@ -3,7 +3,8 @@
 // What a level says as it starts: its number as the general column's level pop tip, and on the first
 // level a hint on how to play, once in the game's life (remembered in the settings as soon as it is
 // shown, so a hint cut short by a crash is not shown again). The hint stays for at least
-// `hintMinTime` and goes once the player drags, or after `hintTime`, in game time.
+// `hintMinTime` and goes once the player drags, or after `hintTime`, in game time, or at once when a
+// page comes over the level.
 
 #include "platform/object/Component.h"
 

@@ -182,24 +182,49 @@ TEST_F(ScreenSettingsTest, SettingsAreStoredUnderTheirOwnKeysAndAppliedInTheNext
   EXPECT_EQ(game::AudioManager::instance->SfxVolume(), 0.f);
 }
 
+bool FirstHintShownNow() {
+  const game::UIGame* ui = game::UIGame::instance.Get();
+  const auto* intro = ui ? ui->GetComponentInChildren<game::UILevelIntro>() : nullptr;
+  return intro && intro->hint && intro->hint->ActiveInHierarchy();
+}
+
 TEST_F(ScreenSettingsTest, TheFirstLevelsHintIsShownOnceEver) {
-  auto hintShown = [] {
-    const game::UIGame* ui = game::UIGame::instance.Get();
-    const auto* intro = ui ? ui->GetComponentInChildren<game::UILevelIntro>() : nullptr;
-    return intro && intro->hint && intro->hint->ActiveInHierarchy();
-  };
   Open("SC Level 2");
-  EXPECT_FALSE(hintShown()) << "not on the second level";
+  EXPECT_FALSE(FirstHintShownNow()) << "not on the second level";
   Open("SC Level 1");
-  EXPECT_TRUE(hintShown());
+  EXPECT_TRUE(FirstHintShownNow());
   EXPECT_TRUE(GameSettings::FirstHintShown());
-  Steps(7 * 60);
-  EXPECT_FALSE(hintShown()) << "it goes after a while";
   Open("SC Level 1");
-  EXPECT_FALSE(hintShown()) << "again in the same run";
+  EXPECT_FALSE(FirstHintShownNow()) << "again in the same run";
   Restart();
   Open("SC Level 1");
-  EXPECT_FALSE(hintShown()) << "in the next run";
+  EXPECT_FALSE(FirstHintShownNow()) << "in the next run";
+}
+
+// The hint goes after a while, and at once when a page comes over the level: it would cover the
+// page's buttons.
+TEST_F(ScreenSettingsTest, TheHintGoesInTimeOrWhenAPageComesOver) {
+  const struct {
+    const char* name;
+    void (*what)(engine::Runtime&);
+    int frames;
+  } cases[] = {
+      {"seven seconds pass", [](engine::Runtime&) {}, 7 * 60},
+      {"the pause opens", [](engine::Runtime&) { UIPause::instance->Open(); }, 1},
+      {"the level is lost", [](engine::Runtime&) { game::GameManager::instance->player->SetHP(0.f); }, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    runtime->prefs().DeleteKey(GameSettings::kFirstHintKey);
+    Open("SC Level 1");
+    ASSERT_TRUE(FirstHintShownNow());
+    Steps(60);
+    EXPECT_TRUE(FirstHintShownNow()) << "nobody dragged yet";
+    c.what(*runtime);
+    Steps(c.frames);
+    EXPECT_FALSE(FirstHintShownNow());
+    if (UIPause::IsPaused()) UIPause::instance->OnResumeClick();
+  }
 }
 
 // The autopilot plays whole campaigns through the touches a player makes and never lands on the

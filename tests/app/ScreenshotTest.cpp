@@ -246,6 +246,33 @@ TEST_F(GameScreenTest, FailShowsItsTitleAndButtonsAndNoPause) {
   EXPECT_FALSE(game::UIPause::IsPaused());
 }
 
+// The shipped prices of the first level with 11 dog tags: everything but Attack speed (12) for sale.
+TEST_F(GameScreenTest, UpgradeOnTheShippedPricesShowsEachSkillsEffectAndBonus) {
+  Open("SC Level 1", 30);
+  game::SkillSaveData::Set(game::SkillData::Type::Health, 0.4f);
+  game::GameManager::instance->SetDogTagAmount(11);
+  game::GameManager::instance->GameFinished();
+  Steps(60);
+  const Picture picture = Shot("upgrade");
+  EXPECT_FALSE(Shown("Skill AttackSpeed"));
+  const struct {
+    const char* entry;
+    const char* effect;
+    const char* bonus;
+    const char* price;
+  } expected[] = {{"Skill Power", "+15% blast damage", "now 0%", "8"},
+                  {"Skill Health", "+20% health", "now +40%", "8"},
+                  {"Skill Speed", "+6% running speed", "now 0%", "10"},
+                  {"Skill Range", "+10% throwing range", "now 0%", "10"}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.entry);
+    EXPECT_EQ(TextOf(e.entry, "Effect"), e.effect);
+    EXPECT_EQ(TextOf(e.entry, "Bonus"), e.bonus);
+    EXPECT_EQ(TextOf(e.entry, "Caption"), e.price);
+    ExpectTextDrawn(picture, e.entry, "Effect", [](const Color& c) { return c.r > 0.8f && c.g > 0.65f && c.b < 0.6f; });
+  }
+}
+
 // Health made dear on the first level: with 11 dog tags Power (8), Speed and Range (10) are for sale,
 // Health (50) and Attack speed (12) are not. The entries on sale stand one under the other with no gap
 // where Health would be, each with its effect, the bonus held and a tag on its price.
@@ -263,7 +290,7 @@ TEST_F(GameScreenTest, UpgradeShowsTheAffordableSkillsWithTheirEffectsClosedUp) 
   game::GameManager::instance->SetDogTagAmount(11);
   game::GameManager::instance->GameFinished();
   Steps(60);
-  const Picture picture = Shot("upgrade");
+  const Picture picture = Shot("upgrade-dear-health");
   for (const char* hidden : {"Skill Health", "Skill AttackSpeed"}) EXPECT_FALSE(Shown(hidden)) << hidden;
   const std::vector<const char*> entries{"Skill Power", "Skill Speed", "Skill Range"};
   for (size_t i = 0; i + 1 < entries.size(); ++i) {
