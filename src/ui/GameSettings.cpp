@@ -1,5 +1,7 @@
 #include "ui/GameSettings.h"
 
+#include <initializer_list>
+
 #include "audio/AudioManager.h"
 #include "core/HapticManager.h"
 #include "core/ResourceInstance.h"
@@ -18,6 +20,19 @@ namespace {
 void RefreshLocalizedTexts(engine::Scene& scene) {
   for (engine::GameObject* root : scene.GetRootGameObjects())
     for (UILocalizedText* text : root->GetComponentsInChildren<UILocalizedText>(true)) text->Refresh();
+}
+
+// Off is the manager's volume setting at 0. On is the setting at 1 with the mixer's parameters back
+// at their authored levels: the manager would write 0 dB for 1, louder than the mix was made.
+void ApplySwitch(AudioManager& audio, bool on, float current, void (AudioManager::*set)(float),
+                 std::initializer_list<const char*> parameters) {
+  if (!on) {
+    (audio.*set)(0.f);
+    return;
+  }
+  if (current != 1.f) (audio.*set)(1.f);
+  if (engine::AudioMixer* mixer = audio.audioMixer.Get())
+    for (const char* parameter : parameters) mixer->ClearFloat(parameter);
 }
 
 }  // namespace
@@ -65,10 +80,10 @@ bool GameSettings::SetLanguageIndex(int index) {
 
 void GameSettings::ApplyAudioAndHaptics() {
   if (AudioManager* audio = AudioManager::Instance()) {
-    const float sound = Sound() ? 1.f : 0.f;
-    audio->SetSfxVolume(sound);
-    audio->SetEnvVolume(sound);
-    audio->SetMusicVolume(Music() ? 1.f : 0.f);
+    ApplySwitch(*audio, Sound(), audio->SfxVolume(), &AudioManager::SetSfxVolume, {"Sound FX Volume", "UI Volume"});
+    ApplySwitch(*audio, Sound(), audio->EnvVolume(), &AudioManager::SetEnvVolume, {"Env Volume"});
+    ApplySwitch(*audio, Music(), audio->MusicVolume(), &AudioManager::SetMusicVolume,
+                {"Music Volume", "Overlay Music Volume"});
   }
   try {
     HapticManager::Instance().SetEnabled(Haptics());

@@ -1,5 +1,7 @@
 #include "ui/UIPause.h"
 
+#include <utility>
+
 #include "core/GameManager.h"
 #include "core/TextUtils.h"
 #include "platform/input/Input.h"
@@ -132,15 +134,15 @@ void UIPause::OnLanguageClick() {
 }
 
 void UIPause::ShowSettings() {
+  // Setting a switch raises its On or Off list, which is bound to OnSwitchChanged: not a change then.
   syncing_ = true;
-  const engine::Ref<UIPause> self(this);
-  const std::pair<engine::Ref<UIButtonSwitch>*, bool> switches[] = {
-      {&switchSound, GameSettings::Sound()}, {&switchMusic, GameSettings::Music()}, {&switchHaptics, GameSettings::Haptics()}};
-  for (const auto& [ref, on] : switches) {
-    UIButtonSwitch* button = ref->Get();
-    if (button && button->State() != on) button->SetState(on);  // raises On or Off, which may do anything
-    if (!self.Get()) return;
-    ShowSwitch(ref->Get());
+  const std::pair<UIButtonSwitch*, bool> switches[] = {{switchSound.Get(), GameSettings::Sound()},
+                                                       {switchMusic.Get(), GameSettings::Music()},
+                                                       {switchHaptics.Get(), GameSettings::Haptics()}};
+  for (const auto& [button, on] : switches) {
+    if (!button) continue;
+    if (button->State() != on) button->SetState(on);
+    ShowSwitch(button);
   }
   syncing_ = false;
   if (engine::Text* text = textLanguage.Get()) text->SetText(TextUtils::Loc("Language Name"));

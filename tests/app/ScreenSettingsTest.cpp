@@ -15,6 +15,7 @@
 #include "audio/AudioManager.h"
 #include "core/GameManager.h"
 #include "core/HapticManager.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/input/Input.h"
 #include "platform/object/GameObject.h"
 #include "platform/runtime/Runtime.h"
@@ -163,6 +164,9 @@ TEST_F(ScreenSettingsTest, FocusComingBackLeavesAPausedGamePaused) {
 TEST_F(ScreenSettingsTest, SettingsAreStoredUnderTheirOwnKeysAndAppliedInTheNextRun) {
   Open("SC Level 1", 30);
   EXPECT_EQ(game::AudioManager::instance->SfxVolume(), 1.f);
+  float authored = 0.f;
+  ASSERT_TRUE(game::AudioManager::instance->audioMixer->GetFloat("Music Volume", authored));
+  EXPECT_EQ(authored, -8.f) << "settings left on leave the mix as it was made";
   GameSettings::SetSound(false);
   GameSettings::SetMusic(false);
   GameSettings::SetHaptics(false);
@@ -180,6 +184,12 @@ TEST_F(ScreenSettingsTest, SettingsAreStoredUnderTheirOwnKeysAndAppliedInTheNext
   GameSettings::SetMusic(true);
   EXPECT_EQ(game::AudioManager::instance->MusicVolume(), 1.f);
   EXPECT_EQ(game::AudioManager::instance->SfxVolume(), 0.f);
+  // Back on, the music plays at its authored level in the mix, not at full volume.
+  float music = 0.f, sound = 0.f;
+  ASSERT_TRUE(game::AudioManager::instance->audioMixer->GetFloat("Music Volume", music));
+  EXPECT_EQ(music, -8.f);
+  ASSERT_TRUE(game::AudioManager::instance->audioMixer->GetFloat("Sound FX Volume", sound));
+  EXPECT_EQ(sound, -70.f);
 }
 
 bool FirstHintShownNow() {
