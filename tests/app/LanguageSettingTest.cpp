@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <tuple>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -116,8 +116,12 @@ bool FromLanguageTable(const std::string& shown, const std::set<std::string>& ta
     if (shown.size() <= before.size() + after.size() || shown.compare(0, before.size(), before) != 0 ||
         shown.compare(shown.size() - after.size(), after.size(), after) != 0)
       continue;
-    const std::string number = shown.substr(before.size(), shown.size() - before.size() - after.size());
-    if (std::regex_match(number, std::regex("[-+]?[0-9]+%?"))) return true;
+    // The number: an optional sign, digits, an optional percent sign.
+    std::string number = shown.substr(before.size(), shown.size() - before.size() - after.size());
+    if (!number.empty() && (number.front() == '+' || number.front() == '-')) number.erase(0, 1);
+    if (!number.empty() && number.back() == '%') number.pop_back();
+    if (!number.empty() && std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c); }))
+      return true;
   }
   return false;
 }
