@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "ui/GameSettings.h"
+
 namespace engine {
 class Runtime;
 }
@@ -14,12 +16,10 @@ namespace app {
 
 class Diagnostics;
 
-struct Language {
-  const char* code;   // as on the command line
-  const char* table;  // the localisation table's name
-};
-inline constexpr Language kLanguages[] = {{"en", "English"}, {"de", "German"}};
-inline constexpr const char* kLanguageKey = "Settings.Language";
+// The game's settings own the list, so the pause page and the command line agree on it.
+using game::Language;
+inline constexpr const auto& kLanguages = game::GameSettings::kLanguages;
+inline constexpr const char* kLanguageKey = game::GameSettings::kLanguageKey;
 
 // "en|de", for help texts and refusals.
 std::string LanguageCodes();

@@ -14,6 +14,7 @@
 #include "platform/services/SocialSdk.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "ui/UIPause.h"
 #include "ui/UISafeArea.h"
 
 namespace app {
@@ -30,7 +31,8 @@ KeyCode ToKeyCode(SDL_Keycode key) {
     case SDLK_BACKSPACE: return KeyCode::Backspace;
     case SDLK_TAB: return KeyCode::Tab;
     case SDLK_RETURN: return KeyCode::Return;
-    case SDLK_ESCAPE: return KeyCode::Escape;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return KeyCode::Escape;  // a phone's back button pauses as Escape does
     case SDLK_SPACE: return KeyCode::Space;
     case SDLK_UP: return KeyCode::UpArrow;
     case SDLK_DOWN: return KeyCode::DownArrow;
@@ -91,6 +93,9 @@ void WindowInput::SetCovered(bool covered) {
     stick_ = Stick::Up;
   }
   runtime_.social().SetGameShown(!covered);
+  // The uncover resumes the game; a player who had paused it comes back to the pause page, not to a
+  // fight that ran on for a frame before the page could hold it again.
+  if (!covered && game::UIPause::IsPaused()) runtime_.time().SetTimeScale(0.f);
 }
 
 bool WindowInput::Handle(const SDL_Event& event) {

@@ -16,7 +16,8 @@ namespace app {
 // Turns SDL's events into what the game reads: mouse and touches as pointers (pixels of the drawable,
 // origin at the bottom left), keys, the window's size as the screen's, and focus. Losing focus or
 // being minimised lifts every pointer and tells the social SDK the game is covered, whose visibility
-// callback pauses the game; getting it back uncovers it.
+// callback pauses the game; getting it back uncovers it (and leaves a game paused on its pause page
+// paused). The back button is Escape.
 //
 // WASD and the arrow keys are a second stick: while one is held, a virtual finger holds the on-screen
 // joystick and leans it the keys' way, so the game sees exactly what a thumb would do.

@@ -3,9 +3,11 @@
 #include "platform/object/GameObject.h"
 #include "platform/object/Reflection.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/services/Localization.h"
 #include "tween/TweenAlpha.h"
 #include "tween/TweenPosition.h"
 #include "tween/TweenScale.h"
+#include "ui/LocalizedFormat.h"
 #include "ui/UIPopTip.h"
 
 namespace game {
@@ -16,6 +18,17 @@ GRENADIER_REFLECT(UIPopTipItem) {
       .Field("step", &UIPopTipItem::step)
       .Field("isActive", &UIPopTipItem::isActive);
 }
+
+namespace {
+
+// "LEVEL n STARTS", or the current language's sentence for it when its table has one.
+std::string LevelStarts(int level) {
+  const std::string number = std::to_string(level);
+  if (!engine::Runtime::Current().localization().HasTerm("Level Starts")) return "LEVEL " + number + " STARTS";
+  return LocalizedFormat("Level Starts", number);
+}
+
+}  // namespace
 
 void UIPopTipItem::Awake() {
   if (engine::GameObject* parent = gameObject().Parent()) popTip = parent->GetComponent<UIPopTip>();
@@ -41,7 +54,7 @@ void UIPopTipItem::UpdateContent() {
   if (!label || type == PopTipType::None) return;
   if (type == PopTipType::Level) {
     const std::optional<int> level = value ? value->Int("level") : std::nullopt;
-    label->SetText(level ? "LEVEL " + std::to_string(*level) + " STARTS" : "");
+    label->SetText(level ? LevelStarts(*level) : "");
   } else if (type == PopTipType::PureText) {
     label->SetText(value ? value->TextOf("text").value_or("") : "");
   }

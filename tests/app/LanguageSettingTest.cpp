@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <tuple>
@@ -25,6 +26,7 @@
 #include "platform/services/PreferenceStore.h"
 #include "platform/ui/Text.h"
 #include "player/Player.h"
+#include "ui/UIPause.h"
 
 namespace app {
 namespace {
@@ -104,12 +106,32 @@ bool HasLetter(const std::string& text) {
   return false;
 }
 
-// Every text with a letter in it that is shown in the active scene and is not in the table.
+// Whether the text is one of the table's, or one of its sentences with a number in the "{0}" slot.
+bool FromLanguageTable(const std::string& shown, const std::set<std::string>& table) {
+  if (table.count(shown)) return true;
+  for (const std::string& text : table) {
+    const size_t slot = text.find("{0}");
+    if (slot == std::string::npos) continue;
+    const std::string before = text.substr(0, slot), after = text.substr(slot + 3);
+    if (shown.size() <= before.size() + after.size() || shown.compare(0, before.size(), before) != 0 ||
+        shown.compare(shown.size() - after.size(), after.size(), after) != 0)
+      continue;
+    // The number: an optional sign, digits, an optional percent sign.
+    std::string number = shown.substr(before.size(), shown.size() - before.size() - after.size());
+    if (!number.empty() && (number.front() == '+' || number.front() == '-')) number.erase(0, 1);
+    if (!number.empty() && number.back() == '%') number.pop_back();
+    if (!number.empty() && std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c); }))
+      return true;
+  }
+  return false;
+}
+
+// Every text with a letter in it that is shown in the active scene and is not from the table.
 std::vector<std::string> WordsNotFromTable(engine::Runtime& runtime, const std::set<std::string>& table) {
   std::vector<std::string> strays;
   for (const engine::GameObject* root : runtime.scenes().GetActiveScene().GetRootGameObjects())
     for (const engine::Text* text : root->GetComponentsInChildren<engine::Text>())
-      if (text->Enabled() && HasLetter(text->GetText()) && !table.count(text->GetText()))
+      if (text->Enabled() && HasLetter(text->GetText()) && !FromLanguageTable(text->GetText(), table))
         strays.push_back(text->gameObject().Name() + ": \"" + text->GetText() + "\"");
   return strays;
 }
@@ -139,6 +161,18 @@ TEST(LanguageSettingTest, EveryWordOnScreenComesFromTheChosenTable) {
     ASSERT_TRUE(manager && manager->player);
     manager->player->SetHP(0.f);
     StepLanguageFrames(*runtime, 180);
+    EXPECT_EQ(WordsNotFromTable(*runtime, table), std::vector<std::string>{});
+
+    runtime->scenes().LoadScene("SC Level 1");  // the pause page, then the upgrade page
+    StepLanguageFrames(*runtime, 30);
+    ASSERT_TRUE(game::UIPause::instance);
+    game::UIPause::instance->Open();
+    StepLanguageFrames(*runtime, 30);
+    EXPECT_EQ(WordsNotFromTable(*runtime, table), std::vector<std::string>{});
+    game::UIPause::instance->OnResumeClick();
+    game::GameManager::instance->SetDogTagAmount(500);
+    game::GameManager::instance->GameFinished();
+    StepLanguageFrames(*runtime, 60);
     EXPECT_EQ(WordsNotFromTable(*runtime, table), std::vector<std::string>{});
   }
 }

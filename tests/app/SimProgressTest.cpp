@@ -72,8 +72,9 @@ TEST(SimProgressTest, APurchaseIsSavedWholeOrNotAtAll) {
   EXPECT_NE(run.err.find("could not save pref 'Level', so the writes made with it in one batch are not saved"),
             std::string::npos)
       << run.err;
-  // Neither the skill nor its price was kept: the tags collected are all still there.
-  EXPECT_EQ(PrefsTextIn(temp.str()), "Coin=9 ");
+  // Neither the skill nor its price was kept: the tags collected are all still there (and the first
+  // level's hint is remembered as shown).
+  EXPECT_EQ(PrefsTextIn(temp.str()), "Coin=9 Settings.FirstHintShown=1 ");
 }
 
 TEST(SimProgressTest, APurchaseWritesSkillPriceAndLevelInThatOrder) {
@@ -94,7 +95,7 @@ TEST(SimProgressTest, APurchaseWritesSkillPriceAndLevelInThatOrder) {
   const ProgressRun run = PlayOneLevelIn(temp.str());
   ASSERT_EQ(run.exit, 0) << run.err;
   ASSERT_NE(run.out.find("skill Power"), std::string::npos) << run.out;
-  EXPECT_EQ(PrefsTextIn(temp.str()), "Coin=1 Level=1 Skill0=0.150000005960464 ");
+  EXPECT_EQ(PrefsTextIn(temp.str()), "Coin=1 Level=1 Settings.FirstHintShown=1 Skill0=0.150000005960464 ");
   // The purchase: the three writes up to the first of the level.
   Peer peer(temp.File(engine::ProgressDatabase::kFileName));
   const auto last = peer.Query(

@@ -234,4 +234,9 @@ std::string Localization::Translate(const std::string& term) {
   return term;
 }
 
+bool Localization::HasTerm(const std::string& term) const {
+  const auto table = tables_.find(current_);
+  return table != tables_.end() && table->second.terms.count(term) > 0;
+}
+
 }  // namespace engine

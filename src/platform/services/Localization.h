@@ -38,6 +38,8 @@ class Localization {
   // The term's text in the current language; a term it does not know gives the term itself and a
   // warning, once per language and term.
   std::string Translate(const std::string& term);
+  // Whether the current language has the term (no warning either way).
+  bool HasTerm(const std::string& term) const;
 
   // Right-to-left text in left-to-right display order: each line's characters reversed by code
   // point, a combining mark kept after its base, runs of digits (with a '.', ',' or ':' between
