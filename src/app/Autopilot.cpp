@@ -72,7 +72,12 @@ void Autopilot::BeforeFrame() {
     lastHealth_ = -1.f;
     return;
   }
-  FieldView view;
+  // A fresh view that keeps last frame's storage for its list of enemies.
+  std::vector<engine::Vector3> enemies = std::move(view_.enemies);
+  enemies.clear();
+  view_ = FieldView{};
+  view_.enemies = std::move(enemies);
+  FieldView& view = view_;
   if (ReadField(view)) {
     Steer(view);
   } else {
@@ -143,7 +148,10 @@ bool Autopilot::ReadField(FieldView& view) {
   view.fov = soldier->fov;
   // The throwing range is the soldier's detection radius, which it set from the range skill.
   if (const engine::SphereCollider* area = soldier->detectArea.Get()) view.range = area->Radius();
-  for (const game::Enemy* enemy : manager->AllEnemys()) view.enemies.push_back(enemy->transform().Position());
+  manager->AnyEnemy([&view](game::Enemy& enemy) {
+    view.enemies.push_back(enemy.transform().Position());
+    return false;
+  });
   if (view.enemies.empty() && manager->portalObject && manager->portalObject->ActiveInHierarchy())
     view.portal = manager->portalObject->transform().Position();
   // Dog tags fly in by themselves; waiting a few seconds for the last ones is worth it.

@@ -43,6 +43,7 @@ class Autopilot {
   float underFireTimer_ = 0.f;
   float tapCooldown_ = 0.f;
   float clearedFor_ = 0.f;  // seconds since the last enemy fell
+  FieldView view_;          // this frame's, kept so that its storage is reused
 };
 
 }  // namespace app

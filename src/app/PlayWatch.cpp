@@ -78,7 +78,9 @@ void PlayWatch::Observe() {
 void PlayWatch::WatchRoots() {
   // Thrown bombs and enemy shots are new objects at the scene root.
   int newest = rootWatermark_;
-  for (engine::GameObject* root : runtime_.scenes().GetActiveScene().GetRootGameObjects()) {
+  const engine::Scene& scene = runtime_.scenes().GetActiveScene();
+  for (size_t i = 0; i < scene.RootCount(); ++i) {
+    engine::GameObject* root = &scene.Root(i);
     if (root->GetInstanceID() <= rootWatermark_) continue;
     newest = std::max(newest, root->GetInstanceID());
     if (game::Bomb* bomb = root->GetComponent<game::Bomb>(); bomb && bomb->IsThrown()) {

@@ -20,13 +20,17 @@ void AnimationSystem::Unregister(Animator& animator) {
 
 void AnimationSystem::Update(float dt) {
   animators_.erase(std::remove(animators_.begin(), animators_.end(), nullptr), animators_.end());
-  // A copy: events may enable, disable or create animators.
-  const std::vector<Ref<Animator>> pass = animators_;
+  // A copy: events may enable, disable or create animators. Its storage is kept from frame to frame
+  // (taken while in use, so an update run from an event would make its own).
+  std::vector<Ref<Animator>> pass = std::move(passScratch_);
+  pass.assign(animators_.begin(), animators_.end());
   for (const Ref<Animator>& ref : pass) {
     Animator* animator = ref.Get();
     if (!animator || !animator->IsActiveAndEnabled()) continue;
     GuardedCall(*animator, "Advance", [&] { animator->Advance(dt); });
   }
+  pass.clear();
+  passScratch_ = std::move(pass);
 }
 
 }  // namespace engine

@@ -26,6 +26,7 @@ class AnimationSystem {
  private:
   Runtime& runtime_;
   std::vector<Ref<Animator>> animators_;
+  std::vector<Ref<Animator>> passScratch_;  // Update's copy, kept for its storage
 };
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/Synthesizer.h"
+#include "platform/audio/SynthCache.h"
 #include "platform/content/DataAsset.h"
 
 namespace engine {
@@ -13,8 +13,8 @@ enum class AudioDataLoadState { Unloaded, Loading, Loaded, Failed };
 
 // A sound: interleaved float samples at a frequency. A clip document under content/ is a small patch
 // ({"type": "AudioClip", "length": 0.3, "layers": [...]}) whose samples are synthesised when they are
-// first needed or asked for with LoadAudioData; its length is known before that. Clips made in code
-// hold their samples from the start.
+// first needed or asked for with LoadAudioData (once per description in a process, see SynthCache);
+// its length is known before that. Clips made in code hold their samples from the start.
 class AudioClip : public DataAsset {
   GRENADIER_OBJECT(AudioClip, DataAsset)
 
@@ -38,7 +38,7 @@ class AudioClip : public DataAsset {
   void UnloadAudioData();
 
   // Interleaved samples, Samples() * Channels() values once loaded; empty before.
-  const std::vector<float>& SampleData() const { return data_; }
+  const std::vector<float>& SampleData() const;
   // Copies interleaved values in, starting at a sample frame; false when they do not fit.
   bool SetData(const std::vector<float>& values, int offsetSamples);
 
@@ -52,7 +52,8 @@ class AudioClip : public DataAsset {
  private:
   int codeSamples_ = -1;  // frames of a clip made in code
   AudioDataLoadState state_ = AudioDataLoadState::Unloaded;
-  std::vector<float> data_;
+  std::vector<float> data_;                         // a code-made clip's own samples
+  std::shared_ptr<const SynthRendering> rendered_;  // a patch's, shared by every clip of its description
 };
 
 }  // namespace engine

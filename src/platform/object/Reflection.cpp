@@ -65,7 +65,9 @@ Json TypeInfo::SaveFields(const void* self) const {
 }
 
 void TypeInfo::CopyFields(const void* source, void* target, const CloneMap& map) const {
-  for (const FieldInfo* f : AllFields()) f->copy(source, target, map);
+  // In AllFields' order (base first), walked in place: every clone copies fields, so no list is built.
+  if (base_) base_->CopyFields(source, target, map);
+  for (const FieldInfo& f : fields_) f.copy(source, target, map);
 }
 
 namespace {

@@ -14,17 +14,45 @@ namespace engine {
 
 enum class TreeStep { Descend, SkipChildren, Stop };
 
+namespace detail {
+// The objects a walk has still to visit, last in first out: the first kInline in place, the rest on
+// the heap, so the small walks of every frame (a component looked up in children) allocate nothing.
+template <class Node>
+class PendingNodes {
+ public:
+  bool Empty() const { return size_ == 0; }
+  void Push(Node* node) {
+    if (size_ < kInline) inline_[size_] = node;
+    else spill_.push_back(node);
+    ++size_;
+  }
+  Node* Pop() {
+    --size_;
+    if (size_ < kInline) return inline_[size_];
+    Node* node = spill_.back();
+    spill_.pop_back();
+    return node;
+  }
+
+ private:
+  static constexpr size_t kInline = 64;
+  Node* inline_[kInline] = {};
+  size_t size_ = 0;
+  std::vector<Node*> spill_;
+};
+}  // namespace detail
+
 // visit(object) -> TreeStep. Node is GameObject or const GameObject.
 template <class Node, class Visit>
 void VisitTree(Node& root, Visit&& visit) {
-  std::vector<Node*> stack{&root};
-  while (!stack.empty()) {
-    Node& node = *stack.back();
-    stack.pop_back();
+  detail::PendingNodes<Node> stack;
+  stack.Push(&root);
+  while (!stack.Empty()) {
+    Node& node = *stack.Pop();
     const TreeStep step = visit(node);
     if (step == TreeStep::Stop) return;
     if (step == TreeStep::SkipChildren) continue;
-    for (size_t i = node.ChildCount(); i-- > 0;) stack.push_back(&node.Child(i));
+    for (size_t i = node.ChildCount(); i-- > 0;) stack.Push(&node.Child(i));
   }
 }
 

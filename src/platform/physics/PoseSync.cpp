@@ -3,6 +3,7 @@
 #include "platform/physics/PoseSync.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
@@ -218,7 +219,8 @@ void PoseSync::WriteBack() {
   }
   // A body under another body takes its local pose from where its parent has just been put.
   if (nestedCount_ > 0)
-    std::stable_sort(writes_.begin(), writes_.end(), [](const Write& a, const Write& b) { return a.depth < b.depth; });
+    std::sort(writes_.begin(), writes_.end(),  // by depth, then in body order: stable, without a buffer
+              [](const Write& a, const Write& b) { return std::tie(a.depth, a.body) < std::tie(b.depth, b.body); });
   for (const Write& w : writes_)
     SetWorldPose(bodies[static_cast<size_t>(w.body)].component->transform(), w.position, w.rotation);
   for (const Write& w : writes_) {

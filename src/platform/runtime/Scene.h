@@ -33,6 +33,8 @@ class Scene {
 
   std::vector<GameObject*> GetRootGameObjects() const;
   size_t RootCount() const { return roots_.size(); }
+  // The index-th root object, in GetRootGameObjects' order; for a walk that changes no roots.
+  GameObject& Root(size_t index) const { return *roots_[index]; }
 
  private:
   friend class Runtime;

@@ -44,17 +44,26 @@ void Teardown::ProcessQueue(double now) {
 }
 
 bool Teardown::RunDueRound(double now) {
-  if (queue_.empty()) return false;
-  std::vector<PendingDestroy> due, later;
-  for (PendingDestroy& p : queue_) (p.due <= now + 1e-9 ? due : later).push_back(std::move(p));
-  queue_ = std::move(later);
-  if (due.empty()) return false;
+  const auto isDue = [now](const PendingDestroy& p) { return p.due <= now + 1e-9; };
+  if (std::none_of(queue_.begin(), queue_.end(), isDue)) return false;
+  // The due ones move to a list of their own (its storage reused from round to round; taken while
+  // in use, so a round started from a hook would build its own); the rest keep their order.
+  std::vector<PendingDestroy> due = std::move(dueScratch_);
+  due.clear();
+  size_t kept = 0;
+  for (PendingDestroy& p : queue_) {
+    if (isDue(p)) due.push_back(std::move(p));
+    else queue_[kept++] = std::move(p);
+  }
+  queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(kept), queue_.end());
   for (PendingDestroy& p : due) {
     Object* object = p.object.Get();
     if (!object) continue;
     if (auto* go = dynamic_cast<GameObject*>(object)) DestroyNow(*go);
     else if (auto* c = dynamic_cast<Component*>(object)) DestroyNow(*c);
   }
+  due.clear();
+  dueScratch_ = std::move(due);
   return true;
 }
 

@@ -57,6 +57,7 @@ class Teardown {
 
   Runtime& runtime_;
   std::vector<PendingDestroy> queue_;
+  std::vector<PendingDestroy> dueScratch_;  // RunDueRound's list, kept for its storage
   int depth_ = 0;
 };
 

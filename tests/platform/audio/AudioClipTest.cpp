@@ -89,6 +89,59 @@ TEST(AudioClipTest, BrokenPatchesFailWithTheirReason) {
   }
 }
 
+TEST(AudioClipTest, ADescriptionRendersOncePerProcess) {
+  test_support::TempDir folder;
+  fs::create_directories(folder.path() / "audio");
+  // A seed no other test uses, so the first load here is a fresh rendering.
+  const char* patch =
+      R"({"type": "AudioClip", "length": 0.25, "layers": [{"wave": "Noise", "seed": 90417}]})";
+  std::ofstream(folder.path() / "audio" / "A.json") << patch;
+  std::ofstream(folder.path() / "audio" / "B.json") << patch;
+  std::ofstream(folder.path() / "audio" / "Late.json")
+      << R"({"type": "AudioClip", "length": 0.25, "layers": [{"seed": 90418, "start": 1}]})";
+  const auto loadClip = [&](Runtime& runtime, const char* name) {
+    std::vector<ContentError> errors;
+    return dynamic_cast<AudioClip*>(runtime.content().LoadAsset(std::string("audio/") + name, errors));
+  };
+
+  {
+    Runtime first(RuntimeOptions{.contentDir = folder.path().string()});
+    AudioClip* a = loadClip(first, "A");
+    ASSERT_NE(a, nullptr);
+    const long long before = SynthRenderCount();
+    ASSERT_TRUE(a->LoadAudioData());
+    EXPECT_EQ(SynthRenderCount(), before + 1);
+    const std::vector<float> rendered = a->SampleData();
+    AudioClip* b = loadClip(first, "B");
+    ASSERT_TRUE(b->LoadAudioData());
+    a->UnloadAudioData();
+    ASSERT_TRUE(a->LoadAudioData());
+    EXPECT_EQ(SynthRenderCount(), before + 1)
+        << "a second clip of the description and a reload render nothing";
+    EXPECT_EQ(b->SampleData(), rendered);
+
+    ASSERT_TRUE(b->SetData({0.75f}, 0));
+    EXPECT_EQ(b->SampleData()[0], 0.75f);
+    EXPECT_EQ(a->SampleData(), rendered) << "writing one clip's samples leaves the shared rendering alone";
+
+    a->layers[0].seed = 90419;
+    a->UnloadAudioData();
+    ASSERT_TRUE(a->LoadAudioData());
+    EXPECT_EQ(SynthRenderCount(), before + 2) << "a changed field is another description";
+    EXPECT_NE(a->SampleData(), rendered);
+  }
+
+  // A patch that cannot render fails, with its reason, in every runtime that loads it.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Runtime runtime(RuntimeOptions{.contentDir = folder.path().string()});
+    AudioClip* late = loadClip(runtime, "Late");
+    ASSERT_NE(late, nullptr);
+    EXPECT_FALSE(late->LoadAudioData());
+    EXPECT_TRUE(runtime.log().Contains("audio clip \"audio/Late\": layer 0 starts at 1 s"));
+  }
+}
+
 TEST(AudioClipTest, UnknownWaveNameIsAContentError) {
   test_support::TempDir folder;
   fs::create_directories(folder.path() / "audio");

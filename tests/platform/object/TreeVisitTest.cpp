@@ -59,6 +59,27 @@ TEST_F(TreeVisitTest, EachObjectReceivesWhatItsParentLeft) {
   EXPECT_EQ(seen, "A0 B1 D2 E2 C1 ");
 }
 
+TEST_F(TreeVisitTest, AWideTreeKeepsItsOrderPastTheInPlaceStack) {
+  // W(0 .. 149) with 1(x0 .. x99): up to 248 objects wait at once, most of them on the heap.
+  GameObject& wide = runtime.CreateGameObject("W");
+  std::string expected = "W ";
+  for (int i = 0; i < 150; ++i) {
+    Under(wide, std::to_string(i).c_str());
+    expected += std::to_string(i) + " ";
+    if (i != 1) continue;
+    for (int k = 0; k < 100; ++k) {
+      Under(wide.Child(1), ("x" + std::to_string(k)).c_str());
+      expected += "x" + std::to_string(k) + " ";
+    }
+  }
+  std::string order;
+  VisitTree(wide, [&](const GameObject& o) {
+    order += o.Name() + " ";
+    return TreeStep::Descend;
+  });
+  EXPECT_EQ(order, expected);
+}
+
 }  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine
