@@ -94,11 +94,12 @@ TEST(ProgramTest, SimPlaysFromFreshProgressAndLeavesNothingBehind) {
 
 // A window opened where no sound output can be (this kind of machine has no sound card; elsewhere
 // the device opens and nothing is said at all): one line of the game's own, none of the audio
-// libraries' noise.
+// libraries' noise. Under the sanitizers the child's leak check is off: the sound libraries it loads
+// and unloads while failing to open a device keep their configuration to the end, which is theirs.
 TEST(ProgramTest, AWindowWithoutSoundSaysSoInOneLine) {
   test_support::TempDir dir, data;
-  const ProgramRun run =
-      RunProgram(dir, fmt::format(R"(play --frames 3 --data-dir "{}")", data.str()), "SDL_VIDEODRIVER=offscreen");
+  const ProgramRun run = RunProgram(dir, fmt::format(R"(play --frames 3 --data-dir "{}")", data.str()),
+                                    "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.err.find("ALSA lib"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("AL lib:"), std::string::npos) << run.err;
