@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
 #include <sstream>
 #include <string>
 
@@ -25,31 +23,6 @@ namespace {
 namespace GRENADIER_UNITY_ID {
 
 const std::string kFixtures = std::string(GRENADIER_FIXTURES_DIR) + "/render";
-
-struct Png {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;  // top row first, as files hold it
-  // (x, y) from the bottom left, like the screen.
-  engine::Color At(float fx, float fy) const {
-    const int x = static_cast<int>(fx), y = height - 1 - static_cast<int>(fy);
-    if (x < 0 || y < 0 || x >= width || y >= height) return engine::Color(0.f);
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
-    return engine::Color(rgba[i] / 255.f, rgba[i + 1] / 255.f, rgba[i + 2] / 255.f, 1.f);
-  }
-};
-
-Png ReadPng(const std::string& path) {
-  Png png;
-  int channels = 0;
-  unsigned char* data = stbi_load(path.c_str(), &png.width, &png.height, &channels, 4);
-  if (!data) {
-    ADD_FAILURE() << path << " is not a PNG";
-    return png;
-  }
-  png.rgba.assign(data, data + static_cast<size_t>(png.width) * static_cast<size_t>(png.height) * 4);
-  stbi_image_free(data);
-  return png;
-}
 
 class PlayTest : public ::testing::Test {
  protected:
@@ -79,7 +52,7 @@ class PlayTest : public ::testing::Test {
 TEST_F(PlayTest, MenuScreenshotShowsTheStartButtonWhereTheCanvasPutsIt) {
   ASSERT_EQ(Play("Menu", 3, "menu.png"), 0) << err.str();
   EXPECT_NE(out.str().find("menu.png (540x960, frame 3, scene \"Menu\""), std::string::npos) << out.str();
-  const Png png = ReadPng(dir.File("menu.png"));
+  const render_test::Picture png = render_test::ReadPng(dir.File("menu.png"));
   ASSERT_EQ(png.width, 540);
   ASSERT_EQ(png.height, 960);
 
@@ -104,7 +77,7 @@ TEST_F(PlayTest, MenuScreenshotShowsTheStartButtonWhereTheCanvasPutsIt) {
 
 TEST_F(PlayTest, BoxScreenshotShowsTheBoxColourAtItsProjectedPosition) {
   ASSERT_EQ(Play("Box", 2, "box.png"), 0) << err.str();
-  const Png png = ReadPng(dir.File("box.png"));
+  const render_test::Picture png = render_test::ReadPng(dir.File("box.png"));
   engine::Runtime runtime(engine::RuntimeOptions{.contentDir = kFixtures});
   Load(runtime, "Box", png.width, png.height);
   engine::GameObject* box = nullptr;
@@ -195,7 +168,7 @@ TEST_F(PlayTest, AFightUnderTheAutopilotShowsTheSoldierAndTheHealthBarsOfItsDama
     const render_test::DriverLeaksIgnored driver;
     ASSERT_EQ(RunPlay(options, out, err), 0) << err.str();
   }
-  const Png png = ReadPng(options.screenshot);
+  const render_test::Picture png = render_test::ReadPng(options.screenshot);
 
   engine::Runtime runtime(engine::RuntimeOptions{.contentDir = GRENADIER_CONTENT_DIR, .dataDir = dir.File("replica")});
   runtime.screen().SetSize(png.width, png.height);
@@ -252,7 +225,7 @@ TEST_F(PlayTest, SafeAreaFlagFitsTheMenuToASimulatedPhoneForTheRun) {
   ASSERT_EQ(shoot("iPhoneX", "notch.png"), 0) << err.str();
   EXPECT_FALSE(game::UISafeArea::AuthoringEnabled());
   EXPECT_EQ(game::UISafeArea::Sim, game::UISafeArea::SimDevice::None);
-  EXPECT_NE(ReadPng(dir.File("plain.png")).rgba, ReadPng(dir.File("notch.png")).rgba)
+  EXPECT_NE(render_test::ReadPng(dir.File("plain.png")).rgba, render_test::ReadPng(dir.File("notch.png")).rgba)
       << "the menu did not move into the simulated safe area";
 
   EXPECT_EQ(shoot("Phone9000", "unknown.png"), 2);

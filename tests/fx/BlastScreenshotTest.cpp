@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -34,30 +32,6 @@ namespace {
 namespace GRENADIER_UNITY_ID {
 
 constexpr long long kSearchFrames = 9000;
-
-struct BlastPng {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-  engine::Color At(float fx, float fy) const {  // (x, y) from the bottom left
-    const int x = static_cast<int>(fx), y = height - 1 - static_cast<int>(fy);
-    if (x < 0 || y < 0 || x >= width || y >= height) return engine::Color(0.f);
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
-    return engine::Color(rgba[i] / 255.f, rgba[i + 1] / 255.f, rgba[i + 2] / 255.f, 1.f);
-  }
-};
-
-BlastPng ReadBlastPng(const std::string& path) {
-  BlastPng png;
-  int channels = 0;
-  unsigned char* data = stbi_load(path.c_str(), &png.width, &png.height, &channels, 4);
-  if (!data) {
-    ADD_FAILURE() << path << " is not a PNG";
-    return png;
-  }
-  png.rgba.assign(data, data + static_cast<size_t>(png.width) * static_cast<size_t>(png.height) * 4);
-  stbi_image_free(data);
-  return png;
-}
 
 void ForEachActiveObject(engine::Runtime& runtime, const std::function<void(const engine::GameObject&)>& visit) {
   std::vector<const engine::GameObject*> stack;
@@ -130,7 +104,7 @@ class BlastScreenshotTest : public ::testing::Test {
     }
     return -1;
   }
-  BlastPng Shoot(long long frames, const std::string& file) {
+  render_test::Picture Shoot(long long frames, const std::string& file) {
     PlayOptions options;
     options.autopilot = true;
     options.content = GRENADIER_CONTENT_DIR;
@@ -142,7 +116,7 @@ class BlastScreenshotTest : public ::testing::Test {
       const render_test::DriverLeaksIgnored driver;
       EXPECT_EQ(RunPlay(options, out, err), 0) << err.str();
     }
-    return ReadBlastPng(options.screenshot);
+    return render_test::ReadPng(options.screenshot);
   }
 
   static constexpr int kWidth = 540, kHeight = 960;
@@ -157,7 +131,7 @@ TEST_F(BlastScreenshotTest, ABlastShowsItsFireAtTheBlastPoint) {
     return flash.has_value();
   });
   ASSERT_GT(frame, 0) << "no blast on screen in " << kSearchFrames << " frames";
-  const BlastPng png = Shoot(frame, "blast.png");
+  const render_test::Picture png = Shoot(frame, "blast.png");
   ASSERT_EQ(png.width, kWidth);
   // The fireball's orange round the blast point (the enemy it was thrown at may stand in front):
   // bright red over a clear green over blue, unlike the sand, the sky, the red of enemies or smoke.
@@ -166,7 +140,7 @@ TEST_F(BlastScreenshotTest, ABlastShowsItsFireAtTheBlastPoint) {
   for (int y = 0; y < png.height; ++y)
     for (int x = 0; x < png.width; ++x) {
       const float dx = static_cast<float>(x) - at.x, dy = static_cast<float>(y) - at.y;
-      const bool isFire = fire(png.At(static_cast<float>(x), static_cast<float>(y)));
+      const bool isFire = fire(png.At(x, y));
       if (dx * dx + dy * dy <= 40.f * 40.f) near += isFire;
       else if (dx * dx + dy * dy > 200.f * 200.f) elsewhere += isFire;
     }
@@ -182,7 +156,7 @@ TEST_F(BlastScreenshotTest, RubbleShowsWhereABuildingWasTornOpen) {
     return sighting.has_value();
   });
   ASSERT_GT(frame, 0) << "no rubble on screen in " << kSearchFrames << " frames";
-  const BlastPng png = Shoot(frame, "rubble.png");
+  const render_test::Picture png = Shoot(frame, "rubble.png");
   ASSERT_EQ(png.width, kWidth);
   // The piece in its own colour's family, lit: its hue (the gap of red over blue) within reach of
   // its material's, where the sand around it is far warmer.

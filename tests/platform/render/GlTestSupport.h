@@ -4,11 +4,13 @@
 // llvmpipe in CI). A machine without it fails the test that needs it, with the reason: a renderer test
 // that quietly skipped would prove nothing.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -59,6 +61,25 @@ struct Picture {
 };
 
 // Whether a pixel is the colour, channel by channel within a tolerance.
+// A PNG file as a picture, its rows turned bottom first; a file that is not a PNG fails the test and
+// gives an empty picture.
+inline Picture ReadPng(const std::string& path) {
+  Picture picture;
+  int channels = 0;
+  unsigned char* data = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 4);
+  if (!data) {
+    ADD_FAILURE() << path << " is not a PNG";
+    return picture;
+  }
+  const size_t row = static_cast<size_t>(picture.width) * 4;
+  picture.rgba.resize(row * static_cast<size_t>(picture.height));
+  for (int y = 0; y < picture.height; ++y)
+    std::copy_n(data + static_cast<size_t>(picture.height - 1 - y) * row, row,
+                picture.rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row));
+  stbi_image_free(data);
+  return picture;
+}
+
 inline bool Near(const engine::Color& a, const engine::Color& b, float tolerance) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
