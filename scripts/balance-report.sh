@@ -5,11 +5,7 @@
 # (for example --campaigns 20 --jobs 4); build output goes to stderr.
 set -eu
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
-BUILD_DIR="${GRENADIER_BUILD_DIR:-build}"
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD_DIR" -j "${GRENADIER_JOBS:-$(nproc)}" --target grenadier >&2
-"$BUILD_DIR/src/app/grenadier" sim --report docs/balance-report.html --campaigns 100 "$@"
+./scripts/sim.sh --report docs/balance-report.html --campaigns 100 "$@"
 # Each plot is one line of the page: take the win-rate plot's SVG as a picture of its own.
 grep 'id="first-attempt-wins"' docs/balance-report.html | sed -e 's/^.*\(<svg .*<\/svg>\).*$/\1/' \
   > docs/balance-first-attempt-wins.svg
