@@ -154,53 +154,59 @@ void AudioSystem::Update() {
       if (source) source->listed_ = false;
       continue;
     }
-    if (wantVoices) {
-      AudioVoice voice;
-      const AudioMixerGroup* group = source->OutputAudioMixerGroup();
-      voice.gain = std::clamp(source->volume_, 0.f, 1.f) * (group ? group->Gain() : 1.f);
-      voice.pitch = std::max(0.f, source->pitch_);
-      voice.minDistance = source->minDistance_;
-      voice.maxDistance = source->maxDistance_;
-      const float blend = std::clamp(source->spatialBlend_, 0.f, 1.f);
-      if (blend > 0.f) voice.relative = earInverse * (source->transform().Position() - earPosition) * blend;
-      const AudioClip* clip = source->Clip();
-      if (source->playing_ && clip && clip->LoadState() == AudioDataLoadState::Loaded && source->delay_ < seconds) {
-        voice.id = source->voice_;
-        voice.clip = clip;
-        voice.position = source->position_;
-        voice.startDelay = source->delay_;
-        voice.loop = source->loop_;
-        voices_.push_back(voice);
-      }
-      for (const auto& shot : source->oneShots_) {
-        if (!shot.clip) continue;
-        AudioVoice extra = voice;
-        extra.id = shot.voice;
-        extra.clip = shot.clip.Get();
-        extra.position = shot.position;
-        extra.startDelay = 0.f;
-        extra.loop = false;
-        extra.gain = voice.gain * std::max(0.f, shot.volumeScale);
-        voices_.push_back(extra);
-      }
-    }
+    if (wantVoices) AddVoices(*source, earPosition, earInverse, seconds);
     Advance(*source, seconds);
     sources_[kept++] = sources_[i];
   }
   sources_.resize(kept);
 
   device_->Submit(voices_, seconds);
-  if (recorder_) {
-    Recorder& r = *recorder_;
-    r.seconds += seconds;
-    const long long target = std::llround(r.seconds * r.mixer.SampleRate());
-    const int frames = static_cast<int>(std::max(0LL, target - r.frames));
-    r.buffer.assign(static_cast<size_t>(frames) * 2, 0.f);
-    r.mixer.Mix(voices_, frames, r.buffer);
-    r.limiter.Process(r.buffer.data(), static_cast<size_t>(frames));
-    r.wav.Write(r.buffer.data(), r.buffer.size());
-    r.frames += frames;
+  if (recorder_) Record(seconds);
+}
+
+void AudioSystem::AddVoices(const AudioSource& source, const Vector3& earPosition, const Quaternion& earInverse,
+                            float seconds) {
+  AudioVoice voice;
+  const AudioMixerGroup* group = source.OutputAudioMixerGroup();
+  voice.gain = std::clamp(source.volume_, 0.f, 1.f) * (group ? group->Gain() : 1.f);
+  voice.pitch = std::max(0.f, source.pitch_);
+  voice.minDistance = source.minDistance_;
+  voice.maxDistance = source.maxDistance_;
+  const float blend = std::clamp(source.spatialBlend_, 0.f, 1.f);
+  if (blend > 0.f) voice.relative = earInverse * (source.transform().Position() - earPosition) * blend;
+  const AudioClip* clip = source.Clip();
+  if (source.playing_ && clip && clip->LoadState() == AudioDataLoadState::Loaded && source.delay_ < seconds) {
+    voice.id = source.voice_;
+    voice.clip = clip;
+    voice.position = source.position_;
+    voice.startDelay = source.delay_;
+    voice.loop = source.loop_;
+    voices_.push_back(voice);
   }
+  for (const auto& shot : source.oneShots_) {
+    if (!shot.clip) continue;
+    AudioVoice extra = voice;
+    extra.id = shot.voice;
+    extra.clip = shot.clip.Get();
+    extra.position = shot.position;
+    extra.startDelay = 0.f;
+    extra.loop = false;
+    extra.gain = voice.gain * std::max(0.f, shot.volumeScale);
+    voices_.push_back(extra);
+  }
+}
+
+// The recorder mixes this frame's voices up to the samples its clock owes, as a device would.
+void AudioSystem::Record(float seconds) {
+  Recorder& r = *recorder_;
+  r.seconds += seconds;
+  const long long target = std::llround(r.seconds * r.mixer.SampleRate());
+  const int frames = static_cast<int>(std::max(0LL, target - r.frames));
+  r.buffer.assign(static_cast<size_t>(frames) * 2, 0.f);
+  r.mixer.Mix(voices_, frames, r.buffer);
+  r.limiter.Process(r.buffer.data(), static_cast<size_t>(frames));
+  r.wav.Write(r.buffer.data(), r.buffer.size());
+  r.frames += frames;
 }
 
 }  // namespace engine

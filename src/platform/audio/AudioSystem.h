@@ -54,6 +54,9 @@ class AudioSystem {
  private:
   struct Recorder;
   static void Advance(AudioSource& source, float seconds);
+  // This frame's voices of a playing source: its clip, then its one-shots, heard from the ear.
+  void AddVoices(const AudioSource& source, const Vector3& earPosition, const Quaternion& earInverse, float seconds);
+  void Record(float seconds);
 
   Runtime& runtime_;
   std::unique_ptr<AudioDevice> device_;

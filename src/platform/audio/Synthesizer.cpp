@@ -70,6 +70,90 @@ struct Note {
   double pitchTo;
 };
 
+// A layer's waveform at a running phase; noise steps at the pitch rate, or is white without a pitch.
+class Oscillator {
+ public:
+  Oscillator(Waveform wave, std::uint32_t seed) : wave_(wave), noise_(seed), held_(noise_.Next()), next_(noise_.Next()) {}
+
+  // The sample at the current phase, then one step of dt (cycles per sample) on.
+  double Next(double f, double dt) {
+    const double s = Sample(f, dt);
+    phase_ += dt;
+    if (phase_ >= 1.0) {
+      phase_ -= std::floor(phase_);
+      held_ = next_;
+      next_ = noise_.Next();
+    }
+    return s;
+  }
+
+ private:
+  double Sample(double f, double dt) {
+    switch (wave_) {
+      case Waveform::Sine: return std::sin(2.0 * Pi * phase_);
+      case Waveform::Square:
+        return (phase_ < 0.5 ? 1.0 : -1.0) + PolyBlep(phase_, dt) - PolyBlep(std::fmod(phase_ + 0.5, 1.0), dt);
+      case Waveform::Saw: return 2.0 * phase_ - 1.0 - PolyBlep(phase_, dt);
+      case Waveform::Triangle: return 1.0 - 4.0 * std::abs(phase_ - 0.5);
+      case Waveform::Noise:
+        if (f <= 0.0) return noise_.Next();
+        return held_ + (next_ - held_) * phase_;  // random steps at the pitch rate, joined by lines
+    }
+    return 0.0;
+  }
+
+  Waveform wave_;
+  Noise noise_;
+  double phase_ = 0.0, held_, next_;
+};
+
+// A layer's tone shaping: a resonant low-pass sweeping with the note, a fixed high-pass, then drive.
+class ToneFilter {
+ public:
+  ToneFilter(const SynthLayer& layer, double fs)
+      : layer_(layer),
+        fs_(fs),
+        hpCoef_(layer.highpass > 0.f ? std::exp(-2.0 * Pi * layer.highpass / fs) : 0.0),
+        k_(2.0 - 2.0 * std::clamp(static_cast<double>(layer.resonance), 0.0, 0.95)) {}
+
+  double Apply(double s, double u) {  // u: 0..1 through the note
+    const double cutoff = Glide(layer_.lowpass.x, layer_.lowpass.y, u);
+    if (cutoff > 0.0) {
+      const double g = std::tan(Pi * std::min(cutoff, fs_ * 0.45) / fs_);
+      const double a1 = 1.0 / (1.0 + g * (g + k_));
+      const double v1 = a1 * (ic1_ + g * (s - ic2_));
+      const double v2 = ic2_ + g * v1;
+      ic1_ = 2.0 * v1 - ic1_;
+      ic2_ = 2.0 * v2 - ic2_;
+      s = v2;
+    }
+    if (hpCoef_ > 0.0) {
+      hpOut_ = hpCoef_ * (hpOut_ + s - hpIn_);
+      hpIn_ = s;
+      s = hpOut_;
+    }
+    if (layer_.drive > 0.f) s = std::tanh(s * (1.0 + layer_.drive)) / std::tanh(1.0 + layer_.drive);
+    return s;
+  }
+
+ private:
+  const SynthLayer& layer_;
+  double fs_, hpCoef_, k_;
+  double ic1_ = 0.0, ic2_ = 0.0;    // low-pass state (trapezoidal state-variable filter)
+  double hpIn_ = 0.0, hpOut_ = 0.0;  // high-pass state
+};
+
+// Attack, decay and release at t seconds into a note of the given length.
+double Envelope(const SynthLayer& layer, double t, double length) {
+  double env = 1.0;
+  if (layer.attack > 0.f && t < layer.attack) env = t / layer.attack;
+  if (layer.decay > 0.f && t > layer.attack) env *= std::exp(-(t - layer.attack) / layer.decay);
+  const double release = std::max(0.0, static_cast<double>(layer.release));
+  const double left = length - t;
+  if (release > 0.0 && left < release) env *= std::max(0.0, left / release);
+  return env;
+}
+
 // One note of one layer, added into the output.
 void RenderNote(const SynthLayer& layer, const Note& note, int index, int frequency, int channels, int samples,
                 std::vector<float>& out) {
@@ -77,15 +161,11 @@ void RenderNote(const SynthLayer& layer, const Note& note, int index, int freque
   const auto first = static_cast<long long>(std::llround(note.start * fs));
   const auto count = static_cast<long long>(std::llround(note.length * fs));
   if (count <= 0) return;
-  Noise noise(static_cast<std::uint32_t>(layer.seed) * 2654435761u + static_cast<std::uint32_t>(index) * 40503u);
-  double phase = 0.0, held = noise.Next(), next = noise.Next();
-  double ic1 = 0.0, ic2 = 0.0;      // low-pass state (trapezoidal state-variable filter)
-  double hpIn = 0.0, hpOut = 0.0;   // high-pass state
-  const double hpCoef = layer.highpass > 0.f ? std::exp(-2.0 * Pi * layer.highpass / fs) : 0.0;
-  const double k = 2.0 - 2.0 * std::clamp(static_cast<double>(layer.resonance), 0.0, 0.95);
+  Oscillator oscillator(layer.wave,
+                        static_cast<std::uint32_t>(layer.seed) * 2654435761u + static_cast<std::uint32_t>(index) * 40503u);
+  ToneFilter filter(layer, fs);
   const double panAngle = (std::clamp(static_cast<double>(layer.pan), -1.0, 1.0) + 1.0) * Pi / 4.0;
   const double panGain[2] = {std::cos(panAngle) * std::sqrt(2.0), std::sin(panAngle) * std::sqrt(2.0)};
-  const double release = std::max(0.0, static_cast<double>(layer.release));
 
   for (long long n = 0; n < count; ++n) {
     const long long at = first + n;
@@ -94,55 +174,8 @@ void RenderNote(const SynthLayer& layer, const Note& note, int index, int freque
     const double u = static_cast<double>(n) / static_cast<double>(count);  // 0..1 through the note
     const double t = n / fs;
     const double f = std::max(0.0, Glide(note.pitchFrom, note.pitchTo, u));
-    const double dt = std::min(0.5, f / fs);
-
-    double s = 0.0;
-    switch (layer.wave) {
-      case Waveform::Sine: s = std::sin(2.0 * Pi * phase); break;
-      case Waveform::Square:
-        s = (phase < 0.5 ? 1.0 : -1.0) + PolyBlep(phase, dt) - PolyBlep(std::fmod(phase + 0.5, 1.0), dt);
-        break;
-      case Waveform::Saw: s = 2.0 * phase - 1.0 - PolyBlep(phase, dt); break;
-      case Waveform::Triangle: s = 1.0 - 4.0 * std::abs(phase - 0.5); break;
-      case Waveform::Noise:
-        if (f <= 0.0) {
-          s = noise.Next();
-        } else {
-          s = held + (next - held) * phase;  // random steps at the pitch rate, joined by lines
-        }
-        break;
-    }
-    phase += dt;
-    if (phase >= 1.0) {
-      phase -= std::floor(phase);
-      held = next;
-      next = noise.Next();
-    }
-
-    const double cutoff = Glide(layer.lowpass.x, layer.lowpass.y, u);
-    if (cutoff > 0.0) {
-      const double g = std::tan(Pi * std::min(cutoff, fs * 0.45) / fs);
-      const double a1 = 1.0 / (1.0 + g * (g + k));
-      const double v1 = a1 * (ic1 + g * (s - ic2));
-      const double v2 = ic2 + g * v1;
-      ic1 = 2.0 * v1 - ic1;
-      ic2 = 2.0 * v2 - ic2;
-      s = v2;
-    }
-    if (hpCoef > 0.0) {
-      hpOut = hpCoef * (hpOut + s - hpIn);
-      hpIn = s;
-      s = hpOut;
-    }
-    if (layer.drive > 0.f) s = std::tanh(s * (1.0 + layer.drive)) / std::tanh(1.0 + layer.drive);
-
-    double env = 1.0;
-    if (layer.attack > 0.f && t < layer.attack) env = t / layer.attack;
-    if (layer.decay > 0.f && t > layer.attack) env *= std::exp(-(t - layer.attack) / layer.decay);
-    const double left = note.length - t;
-    if (release > 0.0 && left < release) env *= std::max(0.0, left / release);
-
-    const double v = s * env * layer.gain;
+    const double s = filter.Apply(oscillator.Next(f, std::min(0.5, f / fs)), u);
+    const double v = s * Envelope(layer, t, note.length) * layer.gain;
     if (channels == 1) {
       out[static_cast<size_t>(at)] += static_cast<float>(v);
     } else {
