@@ -6,14 +6,13 @@
 
 namespace engine {
 
-class Runtime;
 class Animator;
 
 // Advances the enabled animators once per frame. An animator joins while it is enabled on an active
 // object; one enabled during the animators' pass is first advanced in the next frame.
 class AnimationSystem {
  public:
-  explicit AnimationSystem(Runtime& runtime) : runtime_(runtime) {}
+  AnimationSystem() = default;
   AnimationSystem(const AnimationSystem&) = delete;
 
   // Advances every enabled animator: states, transitions, events, root motion.
@@ -24,7 +23,6 @@ class AnimationSystem {
   size_t Count() const { return animators_.size(); }
 
  private:
-  Runtime& runtime_;
   std::vector<Ref<Animator>> animators_;
   std::vector<Ref<Animator>> passScratch_;  // Update's copy, kept for its storage
 };

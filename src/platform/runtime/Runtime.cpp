@@ -60,7 +60,7 @@ Runtime::Runtime(RuntimeOptions options)
   scenes_ = std::make_unique<SceneManager>(*this);
   physics_ = std::make_unique<PhysicsSystem>(*this);
   navigation_ = std::make_unique<NavigationSystem>(*this);
-  animation_ = std::make_unique<AnimationSystem>(*this);
+  animation_ = std::make_unique<AnimationSystem>();
   tweens_ = std::make_unique<TweenSystem>(*this);
   audio_ = std::make_unique<AudioSystem>(*this);
   LoadSettings();
