@@ -1,7 +1,8 @@
 # The browser's programs, included from src/app on an emscripten build:
 # - grenadier_web, the page's game: WebGL2 through SDL, OpenAL on Web Audio, the content and the
-#   font packed into grenadier.data, the data directory on IndexedDB; put with the page's files into
-#   site/ of the build directory, which is what a server serves.
+#   font (cut to the Latin blocks by scripts/web.sh) packed into grenadier.data, the data directory
+#   on IndexedDB; put with the page's files into site/ of the build directory, which is what a server
+#   serves.
 # - grenadier (the command line) runs under node on the real file system, so that `sim` can be
 #   compared with the native program's byte for byte.
 set(WEB_SITE ${CMAKE_BINARY_DIR}/site)
@@ -16,7 +17,7 @@ target_link_options(grenadier_web PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency']"
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
-  "SHELL:--preload-file ${GRENADIER_WEB_DEPS}/share/fonts/DejaVuSans.ttf@/fonts/DejaVuSans.ttf")
+  "SHELL:--preload-file ${GRENADIER_WEB_DEPS}/share/fonts/DejaVuSans-web.ttf@/fonts/DejaVuSans.ttf")
 set_property(TARGET grenadier_web APPEND PROPERTY LINK_DEPENDS ${WEB_PAGE}/glue.js)
 file(GLOB_RECURSE WEB_CONTENT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
 set_property(TARGET grenadier_web APPEND PROPERTY LINK_DEPENDS ${WEB_CONTENT})
