@@ -252,8 +252,9 @@ TEST_F(SceneCollectorTest, MeshesWhollyOutsideTheViewAreLeftOut) {
 
   const SceneDrawList list = Collect();
   for (const Case& c : cases) {
-    const bool drawn = std::any_of(list.opaque.begin(), list.opaque.end(),
-                                   [&](const MeshDraw& d) { return Vector3(d.model[3]) == c.at && d.mesh.type == c.shape; });
+    const bool drawn = std::any_of(list.opaque.begin(), list.opaque.end(), [&](const MeshDraw& d) {
+      return Vector3(d.model[3]) == c.at && d.mesh.type == c.shape;
+    });
     EXPECT_EQ(drawn, c.drawn) << c.name;
   }
 }
