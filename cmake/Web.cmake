@@ -6,6 +6,9 @@ set(GRENADIER_WEB_DEPS "" CACHE PATH "prefix of the libraries built for the web 
 if(NOT EXISTS "${GRENADIER_WEB_DEPS}/include/glm/glm.hpp")
   message(FATAL_ERROR "GRENADIER_WEB_DEPS does not hold the web libraries; build through scripts/web.sh")
 endif()
+if(NOT EXISTS "${GRENADIER_WEB_DEPS}/share/fonts/DejaVuSans-web.ttf")
+  message(FATAL_ERROR "${GRENADIER_WEB_DEPS} holds no font for the page; run scripts/web.sh again")
+endif()
 set(WEB_INCLUDE "${GRENADIER_WEB_DEPS}/include")
 set(WEB_LIB "${GRENADIER_WEB_DEPS}/lib")
 

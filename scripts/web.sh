@@ -51,7 +51,7 @@ install_packages() {
   command -v node >/dev/null || missing="nodejs"
   command -v npm >/dev/null || missing="$missing npm"
   for p in emscripten chromium dpkg-dev libglm-dev nlohmann-json3-dev libfmt-dev libcli11-dev \
-           libstb-dev libtweeny-dev libgl-dev fonts-dejavu-core; do
+           libstb-dev libtweeny-dev libgl-dev fonts-dejavu-core python3-fonttools; do
     installed "$p" || missing="$missing $p"
   done
   [ -z "$missing" ] && return 0
@@ -165,6 +165,20 @@ build_stb() {
   emar rcs "$PREFIX/lib/libstb.a" "$WORK/stb.o"
 }
 
+# The page's font: DejaVu Sans cut to the Latin, punctuation and arrow blocks, which hold every text
+# of the languages the game ships, without hinting (stb_truetype reads only outlines and kerning): 25 kB
+# gzipped of the whole font's 380. Made beside the libraries, outside their once-only build.
+WEB_FONT_BLOCKS="U+0020-017F,U+2000-206F,U+20AC,U+2190-21FF,U+FFFD"
+subset_font() {
+  font="$PREFIX/share/fonts/DejaVuSans-web.ttf"
+  [ -f "$font" ] && return 0
+  mkdir -p "$PREFIX/share/fonts"
+  /usr/bin/python3 -m fontTools.subset /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf --unicodes="$WEB_FONT_BLOCKS" \
+    --layout-features='*' --no-hinting --output-file="$font.tmp" 2>/dev/null ||
+    { echo "web.sh: cannot cut DejaVu Sans for the page (python3-fonttools)" >&2; exit 1; }
+  mv "$font.tmp" "$font"
+}
+
 build_dependencies() {
   key="emscripten-$(dpkg-query -W -f='${Version}' emscripten)"
   for p in libsdl2-dev libbullet-dev librecast-dev libsqlite3-dev libglm-dev nlohmann-json3-dev libfmt-dev libcli11-dev libstb-dev libtweeny-dev libgl-dev; do
@@ -202,6 +216,7 @@ install_puppeteer() {
 
 install_packages
 build_dependencies
+subset_font
 build_game
 SITE="$ROOT/$BUILD_DIR/site"
 case "$MODE" in

@@ -51,9 +51,10 @@ void SimulateSafeArea(game::UISafeArea::SimDevice device) {
   game::UISafeArea::EnableAuthoring(device != game::UISafeArea::SimDevice::None);
 }
 
-// The content and the scene asked for: 0, or the exit code after reporting what is wrong.
-int CheckContent(engine::Runtime& runtime, const std::string& scene, Diagnostics& report) {
-  const auto errors = runtime.content().CheckAll();
+// The content (unless it was checked when packed) and the scene asked for: 0, or the exit code after
+// reporting what is wrong.
+int CheckContent(engine::Runtime& runtime, const PlayOptions& options, Diagnostics& report) {
+  const auto errors = options.contentChecked ? std::vector<engine::ContentError>{} : runtime.content().CheckAll();
   if (!errors.empty()) {
     for (const auto& e : errors) report.Error(e.ToString());
     report.Error("the content has errors; not starting");
@@ -63,8 +64,8 @@ int CheckContent(engine::Runtime& runtime, const std::string& scene, Diagnostics
     report.Error("the build lists no scenes");
     return 1;
   }
-  if (!scene.empty() && runtime.scenes().BuildIndexOf(scene) < 0) {
-    report.Error(fmt::format("there is no scene \"{}\" in the build", scene));
+  if (!options.scene.empty() && runtime.scenes().BuildIndexOf(options.scene) < 0) {
+    report.Error(fmt::format("there is no scene \"{}\" in the build", options.scene));
     return 1;
   }
   return 0;
@@ -107,7 +108,7 @@ bool PlaySession::SetUp() {
   runtimeOptions.windowed = !offscreen_;  // sound only when someone is there to hear it
   runtime_ = std::make_unique<engine::Runtime>(runtimeOptions);
   report_.Follow(runtime_->log());
-  if (CheckContent(*runtime_, options_.scene, report_) != 0) return false;
+  if (CheckContent(*runtime_, options_, report_) != 0) return false;
   if (!ApplyLanguage(*runtime_, options_.language, report_)) return false;
 
   std::string error;

@@ -41,6 +41,9 @@ struct PlayOptions {
   // The autopilot takes over only once a person has left the first scene (the browser's test taps
   // Start itself).
   bool autopilotAfterMenu = false;
+  // The content was checked as a whole when it was packed (the browser's page): the start checks only
+  // the scene asked for, not every document again before the first frame.
+  bool contentChecked = false;
 };
 
 // A game in a window, frame by frame: the native loop (RunPlay) and the browser's per-frame callback

@@ -104,6 +104,7 @@ int main() {
   options.font = "/fonts/DejaVuSans.ttf";
   options.autopilot = WebOption("autopilot", 0) != 0;
   options.autopilotAfterMenu = true;
+  options.contentChecked = true;  // by the build, before it packed the content (cmake/WebTarget.cmake)
   options.seed = static_cast<std::uint32_t>(WebOption("seed", 1));
   char* scene = WebSceneOption();
   options.scene = scene;

@@ -2,7 +2,8 @@
 // viewport, a tap on Start, the autopilot through the first level, a reload, and the progress read
 // back from IndexedDB by the game itself (Level advanced, Coin kept). The console must stay free of
 // errors and a screenshot of the level must show it drawn. Prints the budgets it measures: the
-// first frame, the frame rate on the autopilot's Level 6, the gzipped download.
+// first frame, the frame rate on the autopilot's Level 6 (at the display's rate and uncapped), the
+// gzipped download.
 //   node web/test/e2e.mjs --root build-web/site --out DIR
 import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -30,9 +31,12 @@ function check(condition, what) {
   console.log(`${condition ? 'ok' : 'FAILED'}: ${what}`);
 }
 
-function launch() {
+// Uncapped, frames follow one another as fast as they are drawn instead of at the display's 60 a
+// second: how far below its budget a frame is, which the capped rate cannot show.
+function launch({ uncapped = false } = {}) {
   const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist',
     '--autoplay-policy=user-gesture-required'];
+  if (uncapped) args.push('--disable-frame-rate-limit', '--disable-gpu-vsync');
   // Chromium's sandbox cannot start as root; everywhere else it stays on.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args });
@@ -201,7 +205,7 @@ async function damagedStore(browser, base) {
 }
 
 // Frames per second over a stretch of the autopilot's Level 6, after its load.
-async function benchLevelSix(browser, base, budgets) {
+async function benchLevelSix(browser, base, budgets, key = 'level6Fps') {
   const page = await browser.newPage();
   const errors = [];
   watchConsole(page, errors);
@@ -211,8 +215,8 @@ async function benchLevelSix(browser, base, budgets) {
   const t0 = await page.evaluate(() => [performance.now(), Module.grenadierState.frame]);
   await new Promise((r) => setTimeout(r, kBenchSeconds * 1000));
   const t1 = await page.evaluate(() => [performance.now(), Module.grenadierState.frame]);
-  budgets.level6Fps = Math.round(((t1[1] - t0[1]) / (t1[0] - t0[0])) * 1000 * 10) / 10;
-  budgets.level6FrameMs = Math.round((await state(page)).frameMs * 10) / 10;
+  budgets[key] = Math.round(((t1[1] - t0[1]) / (t1[0] - t0[0])) * 1000 * 10) / 10;
+  if (key === 'level6Fps') budgets.level6FrameMs = Math.round((await state(page)).frameMs * 10) / 10;
   check(errors.length === 0, `Level 6 runs without console errors${errors.length ? `: ${errors.join(' | ')}` : ''}`);
   await page.close();
 }
@@ -235,7 +239,15 @@ try {
   downloadSize(root, budgets);
   await playOneLevel(browser, base, out, budgets);
   await damagedStore(browser, base);
-  if (!process.argv.includes('--no-bench')) await benchLevelSix(browser, base, budgets);
+  if (!process.argv.includes('--no-bench')) {
+    await benchLevelSix(browser, base, budgets);
+    const uncapped = await launch({ uncapped: true });
+    try {
+      await benchLevelSix(uncapped, base, budgets, 'level6UncappedFps');
+    } finally {
+      await uncapped.close();
+    }
+  }
 } catch (error) {
   check(false, error.message);
 } finally {
@@ -243,7 +255,7 @@ try {
   server.close();
 }
 console.log(`budgets: first frame ${budgets.firstFrameMs} ms, Level 6 at ${budgets.level6Fps} fps ` +
-  `(the game's own ${budgets.level6FrameMs} ms a frame), ` +
+  `(uncapped ${budgets.level6UncappedFps} fps; the game's own ${budgets.level6FrameMs} ms a frame), ` +
   `${budgets.gzippedBytes} bytes gzipped`);
 console.log(`${passed} passed, ${failures.length} failed`);
 process.exit(failures.length === 0 ? 0 : 1);

@@ -11,6 +11,18 @@ int MeshKey::CellsFor(float extent) {
   return cells;
 }
 
+float MeshKey::BoundingRadius() const {
+  switch (type) {
+    case PrimitiveType::Sphere: return 0.5f;
+    case PrimitiveType::Capsule: return radius > 0.f ? std::max(radius, 0.5f * height) : 1.f;
+    case PrimitiveType::Cylinder: return std::sqrt(1.25f);  // radius 0.5, half height 1
+    case PrimitiveType::Box: return std::sqrt(0.75f);
+    case PrimitiveType::Plane: return std::sqrt(50.f);  // 10 by 10
+    case PrimitiveType::Quad: return std::sqrt(0.5f);
+  }
+  return std::sqrt(50.f);
+}
+
 unsigned FamilyOf(SpriteShape shape) {
   switch (shape) {
     case SpriteShape::Disc:

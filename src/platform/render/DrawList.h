@@ -29,6 +29,8 @@ struct MeshKey {
   // Cells along a side `extent` units long in the world: a power of two that keeps cells within
   // kCellSize, at most kMaxCells.
   static int CellsFor(float extent);
+  // The radius round the shape's origin that holds the whole shape, at scale 1.
+  float BoundingRadius() const;
   static constexpr float kCellSize = 4.f;
   static constexpr int kMaxCells = 16;
 

@@ -34,6 +34,30 @@ namespace engine {
 
 namespace {
 
+// The view's six planes (Gribb and Hartmann's, from the clip matrix), each normalised so that its
+// distance to a point is in world units, inside positive.
+struct Frustum {
+  Vector4 planes[6];
+
+  explicit Frustum(const Matrix4x4& viewProj) {
+    const Matrix4x4 m = glm::transpose(viewProj);
+    const Vector4 rows[4] = {m[0], m[1], m[2], m[3]};
+    for (int i = 0; i < 3; ++i) {
+      planes[2 * i] = rows[3] + rows[i];
+      planes[2 * i + 1] = rows[3] - rows[i];
+    }
+    for (Vector4& p : planes) p /= std::max(glm::length(Vector3(p)), 1e-12f);
+  }
+  bool Outside(const Vector3& centre, float radius) const {
+    for (const Vector4& p : planes)
+      if (glm::dot(Vector3(p), centre) + p.w < -radius) return true;
+    return false;
+  }
+};
+
+// Meshes are tested as spheres round their origin, with room for an outline's few pixels.
+constexpr float kCullMargin = 1.1f;
+
 struct Frame {
   Runtime& runtime;
   SceneDrawList& out;
@@ -41,6 +65,7 @@ struct Frame {
   Vector3 forward;
   Vector3 right;
   Vector3 up;
+  Frustum frustum;
   // Renderers to outline, from highlight effects and outline components: (renderer, colour, width).
   struct OutlineRequest {
     const Renderer* renderer;
@@ -118,6 +143,9 @@ void AddMesh(Frame& f, const MeshRenderer& renderer) {
   Matrix4x4 local;
   MeshFor(object, draw.mesh, local);
   draw.model = object.transform().LocalToWorldMatrix() * local;
+  const float scale = std::max({glm::length(Vector3(draw.model[0])), glm::length(Vector3(draw.model[1])),
+                                glm::length(Vector3(draw.model[2]))});
+  if (f.frustum.Outside(Vector3(draw.model[3]), draw.mesh.BoundingRadius() * scale * kCullMargin)) return;
   SplitLargeFaces(draw);
   draw.color = RendererColor(renderer, &draw.unlit, &draw.tiled);
   if (draw.color.a <= 0.f) return;
@@ -245,13 +273,12 @@ void Walk(Runtime& runtime, Visit&& visit) {
 void SceneCollector::Collect(Runtime& runtime, const Camera& camera, SceneDrawList& out) {
   out.Clear();
   const Transform& ct = camera.transform();
-  Frame f{runtime, out, ct.Position(), ct.Forward(), ct.Right(), ct.Up(), {}, {}};
   out.hasCamera = true;
-  out.shake = CameraImpulseSource::CombinedShake(f.eye);
-  out.eye = f.eye + out.shake;
-  f.eye = out.eye;
+  out.shake = CameraImpulseSource::CombinedShake(ct.Position());
+  out.eye = ct.Position() + out.shake;
   out.view = camera.WorldToCameraMatrix() * glm::translate(Matrix4x4(1.f), -out.shake);
   out.projection = camera.ProjectionMatrix();
+  Frame f{runtime, out, out.eye, ct.Forward(), ct.Right(), ct.Up(), Frustum(out.projection * out.view), {}, {}};
   out.clearColor = camera.BackgroundColor();
 
   // Outline requests first, so each renderer knows its own when it is drawn.

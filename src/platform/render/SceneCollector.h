@@ -12,7 +12,8 @@ class Runtime;
 // tiles its texture along them), particles as camera-facing billboards,
 // outlines of highlighted characters and enabled Outline components, blob shadows under characters
 // (objects with a CharacterMover or an Animator), the camera's shake from impulse sources, and the
-// post-processing weight. It only reads: it calls no game code and keeps nothing across frames.
+// post-processing weight. Meshes wholly outside the camera's view are left out. It only reads: it
+// calls no game code and keeps nothing across frames.
 //
 // Colours: a renderer's property block "_Color" over its material's "_Color" over white; a material
 // whose shader name contains "Unlit" is drawn unlit. A colour with alpha below 1 is drawn blended,

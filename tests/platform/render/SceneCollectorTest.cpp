@@ -58,6 +58,7 @@ TEST_F(SceneCollectorTest, ShapesComeFromTheFilterThenTheColliderThenAUnitBox) {
   c.SetHeight(1.8f);
   MeshRenderer& bare = Renderer("Bare", {0, 5, 0});
   bare.transform().SetLocalScale({0.5f, 2.f, 0.5f});
+  camera->transform().SetPosition({0, 0, -30});  // every one of them in the portrait view
   runtime.Step();
 
   const SceneDrawList list = Collect();
@@ -221,6 +222,41 @@ TEST_F(SceneCollectorTest, LargeFlatShapesAreSplitAlongTheirLongSidesOnly) {
   const std::array<int, 3> expected[] = {{16, 1, 16}, {1, 4, 1}, {1, 1, 1}, {8, 1, 4}, {1, 1, 1}};
   for (size_t i = 0; i < list.opaque.size(); ++i)
     EXPECT_EQ(list.opaque[i].mesh.cells, expected[i]) << "draw " << i;
+}
+
+// The camera stands at z -10 looking along +z; a mesh is drawn when any of it may be in view.
+TEST_F(SceneCollectorTest, MeshesWhollyOutsideTheViewAreLeftOut) {
+  struct Case {
+    const char* name;
+    Vector3 at;
+    Vector3 scale;
+    PrimitiveType shape;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"ahead", {0, 0, 0}, Vector3(1.f), PrimitiveType::Box, true},
+      {"behind the camera", {0, 0, -14}, Vector3(1.f), PrimitiveType::Box, false},
+      {"behind, reaching past the camera", {0, 1, -14}, Vector3(12.f), PrimitiveType::Box, true},
+      {"far to the right", {60, 0, 0}, Vector3(1.f), PrimitiveType::Sphere, false},
+      {"far to the right, long enough to reach in", {60, 1, 0}, {130, 1, 1}, PrimitiveType::Box, true},
+      {"high above", {0, 40, 0}, Vector3(1.f), PrimitiveType::Capsule, false},
+      {"just past the top edge, its edge in view", {0, 6.5f, 0}, Vector3(2.f), PrimitiveType::Sphere, true},
+      {"a ground plane under the view", {0, -3, 30}, {10, 1, 10}, PrimitiveType::Plane, true},
+  };
+  for (const Case& c : cases) {
+    MeshRenderer& r = Renderer(c.name, c.at);
+    r.transform().SetLocalScale(c.scale);
+    r.gameObject().AddComponent<MeshFilter>().SetMesh(c.shape);
+  }
+  runtime.Step();
+
+  const SceneDrawList list = Collect();
+  for (const Case& c : cases) {
+    const bool drawn = std::any_of(list.opaque.begin(), list.opaque.end(), [&](const MeshDraw& d) {
+      return Vector3(d.model[3]) == c.at && d.mesh.type == c.shape;
+    });
+    EXPECT_EQ(drawn, c.drawn) << c.name;
+  }
 }
 
 TEST(ProceduralSpriteTest, NamesPickTheirShapes) {
