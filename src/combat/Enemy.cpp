@@ -36,6 +36,8 @@ GRENADIER_REFLECT(Enemy) {
       .Field("itemAmount", &Enemy::itemAmount)
       .Field("itemCount", &Enemy::itemCount)
       .Field("reactTime", &Enemy::reactTime)
+      .Field("placementJitter", &Enemy::placementJitter)
+      .Field("reactTimeSpread", &Enemy::reactTimeSpread)
       .Field("ceaseTime", &Enemy::ceaseTime)
       .Field("fireInterval", &Enemy::fireInterval)
       .Field("reloadInterval", &Enemy::reloadInterval)
@@ -62,11 +64,22 @@ const bool kTriggerHandlers =
 const engine::Vector2 Enemy::ITEM_DROP_SPEED{8.f, 15.f};
 
 void Enemy::Start() {
+  Vary();
   SetHP(maxHp);
   if (engine::Animator* a = animator.Get()) {
     a->SetFloat("Cycle Offset", runtime().random().Value());
     if (!Weapon()) a->SetBool("HasWeapon", false);
   }
+}
+
+void Enemy::Vary() {
+  engine::Random& random = runtime().random();
+  if (placementJitter > 0.f) {
+    const engine::Vector2 step = random.InsideUnitCircle() * placementJitter;
+    transform().SetPosition(transform().Position() + engine::Vector3(step.x, 0.f, step.y));
+  }
+  const float spread = std::clamp(reactTimeSpread, 0.f, 1.f);
+  if (spread > 0.f) reactTime *= random.Range(1.f - spread, 1.f + spread);
 }
 
 void Enemy::SetHP(int value) {

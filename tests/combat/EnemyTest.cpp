@@ -193,6 +193,60 @@ TEST_F(EnemyTest, AnUnarmedEnemyNeverAimsAndADeadTargetIsNoLongerFiredAt) {
   EXPECT_EQ(armed.CurBulletCount(), clip) << "never fired at";
 }
 
+// The test template stands still and reacts on time; with variation each enemy takes its own step and
+// reaction time, inside the ranges, the same for the same seed and different for another.
+struct EnemyVariationDraw {
+  Vector3 step;
+  float reactTime;
+  bool operator==(const EnemyVariationDraw&) const = default;
+};
+
+class EnemyVariationTest : public EnemyTest {
+ protected:
+  std::vector<EnemyVariationDraw> Draws(std::uint32_t seed, float jitter, float spread) {
+    Start(seed);
+    EnterYard();
+    std::vector<Enemy*> enemies;
+    for (int i = 0; i < 8; ++i) {
+      Enemy& enemy = SpawnEnemy({static_cast<float>(2 * i), 0, 10});
+      enemy.placementJitter = jitter;
+      enemy.reactTimeSpread = spread;
+      enemies.push_back(&enemy);
+    }
+    runtime->Step();
+    std::vector<EnemyVariationDraw> draws;
+    for (size_t i = 0; i < enemies.size(); ++i) {
+      const Vector3 step = enemies[i]->transform().Position() - Vector3(2.f * static_cast<float>(i), 0, 10);
+      draws.push_back({step, enemies[i]->reactTime});
+    }
+    return draws;
+  }
+};
+
+TEST_F(EnemyVariationTest, EachEnemyStartsWithinItsRangesAsTheSeedDecides) {
+  const std::vector<EnemyVariationDraw> first = Draws(3, 1.5f, 0.4f);
+  for (const EnemyVariationDraw& d : first) {
+    EXPECT_FLOAT_EQ(d.step.y, 0.f);
+    EXPECT_LE(glm::length(d.step), 1.5f + 1e-4f);
+    EXPECT_GE(d.reactTime, 0.5f * 0.6f - 1e-6f);
+    EXPECT_LE(d.reactTime, 0.5f * 1.4f + 1e-6f);
+  }
+  EXPECT_NE(first[0], first[1]) << "enemies draw apart";
+  EXPECT_EQ(Draws(3, 1.5f, 0.4f), first);
+  EXPECT_NE(Draws(4, 1.5f, 0.4f), first);
+}
+
+TEST_F(EnemyVariationTest, NoRangeMeansTheAuthoredSpotAndTimeAndASpreadBeyondOneStopsAtZero) {
+  for (const EnemyVariationDraw& d : Draws(3, 0.f, 0.f)) {
+    EXPECT_EQ(d.step, Vector3(0.f));
+    EXPECT_EQ(d.reactTime, 0.5f);
+  }
+  for (const EnemyVariationDraw& d : Draws(3, 0.f, 5.f)) {
+    EXPECT_GE(d.reactTime, 0.f);
+    EXPECT_LE(d.reactTime, 1.f + 1e-6f);
+  }
+}
+
 }  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace game
