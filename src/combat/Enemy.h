@@ -92,6 +92,7 @@ class Enemy : public engine::Component {
  private:
   void Die();
   void Vary();
+  bool ClearOfBuildings(const engine::Vector3& spot) const;
   void Engage(float dt);
 
   int hp = 0;

@@ -8,6 +8,8 @@
 #include "combat/EnemyWeapon.h"
 #include "core/Events.h"
 #include "platform/animation/Animator.h"
+#include "destruction/BuildingFrag.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/services/EventBus.h"
@@ -244,6 +246,46 @@ TEST_F(EnemyVariationTest, NoRangeMeansTheAuthoredSpotAndTimeAndASpreadBeyondOne
   for (const EnemyVariationDraw& d : Draws(3, 0.f, 5.f)) {
     EXPECT_GE(d.reactTime, 0.f);
     EXPECT_LE(d.reactTime, 1.f + 1e-6f);
+  }
+}
+
+// A step never takes an enemy within a bomb's width of a building piece (a bomb wedged there is
+// flung out): an enemy next to one keeps its authored spot, while a plain wall does not hold it.
+TEST_F(EnemyVariationTest, AnEnemyBesideABuildingPieceKeepsItsSpot) {
+  struct Case {
+    const char* what;
+    bool piece;          // a breakable building piece, or a plain box on the ground layer
+    float gap;           // from the enemy's capsule to the box's face
+    bool mayStep;
+  };
+  const Case cases[] = {
+      {"building piece at 0.3 m", true, 0.3f, false},
+      {"building piece at 1.5 m", true, 1.5f, true},
+      {"plain box at 0.3 m", false, 0.3f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start(3);
+    EnterYard();
+    const Vector3 spot{0, 0, 10};
+    // A 2 m cube to the enemy's right, its near face c.gap beyond the test enemy's 0.4 m capsule; a
+    // step of at most 0.2 m leaves the gap alone to decide.
+    engine::GameObject& box = runtime->CreateGameObject("Box");
+    box.SetLayer(Layer(c.piece ? "Building" : "Ground"));
+    box.transform().SetPosition(spot + Vector3(0.4f + c.gap + 1.f, 1.f, 0.f));
+    box.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+    box.AddComponent<engine::BoxCollider>().SetSize(Vector3(2.f));
+    if (c.piece) box.AddComponent<BuildingFrag>();
+    std::vector<Enemy*> enemies;
+    for (int i = 0; i < 4; ++i) {
+      Enemy& enemy = SpawnEnemy(spot);
+      enemy.placementJitter = 0.2f;
+      enemies.push_back(&enemy);
+    }
+    runtime->Step();
+    int moved = 0;
+    for (const Enemy* enemy : enemies) moved += enemy->transform().Position() != spot ? 1 : 0;
+    EXPECT_EQ(moved > 0, c.mayStep) << moved << " of 4 moved";
   }
 }
 
