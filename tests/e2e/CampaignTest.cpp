@@ -236,23 +236,23 @@ TEST(CampaignTest, ALevelTheGameCompletesAtOnceIsRecordedComplete) {
   EXPECT_EQ(summary.levelsCompleted, 1);
 }
 
-// The fifth level is tuned to need upgrades: met with none, the soldier falls at least once before it
-// wins, and the restarts still get through.
+// The fifteenth level needs upgrades: met with none, the soldier falls at least once before it wins,
+// and the restarts still get through.
 TEST(CampaignTest, ALateLevelWithoutUpgradesCostsAttemptsButIsWon) {
   test_support::TempDir data;
   {
     auto runtime = StartGame(data);
-    runtime->prefs().SetInt("Level", 4);
+    runtime->prefs().SetInt("Level", 14);
   }
   auto runtime = StartGame(data);
   const CampaignSummary summary = Campaign(*runtime, {1, kFrameLimit}).Play(nullptr, nullptr);
   ASSERT_EQ(summary.stop, CampaignStop::Levels) << Campaign::FormatSummary(summary);
-  ASSERT_GE(summary.attempts.size(), 2u);
+  ASSERT_GE(summary.attempts.size(), 2u) << Campaign::FormatSummary(summary);
   for (size_t i = 0; i + 1 < summary.attempts.size(); ++i) {
-    EXPECT_EQ(summary.attempts[i].scene, "SC Level 5");
+    EXPECT_EQ(summary.attempts[i].scene, "SC Level 15");
     EXPECT_EQ(summary.attempts[i].outcome, AttemptOutcome::Fail);
   }
-  EXPECT_EQ(summary.attempts.back().scene, "SC Level 5");
+  EXPECT_EQ(summary.attempts.back().scene, "SC Level 15");
   EXPECT_EQ(summary.attempts.back().outcome, AttemptOutcome::Complete);
 }
 
