@@ -25,6 +25,8 @@ WALL_FRONT = -3
 COVER = {"": [], "w": ["Cover Wall"], "h": ["Hut"], "b": ["Hut", "Cover Wall"]}
 
 # A level is a list of "<kind><x>,<z>[cover]" entries; the soldier starts at z -26, the portal at 28.
+# In the order the balance report measured them, easiest first (`grenadier sim --report`): one enemy
+# more in the back rows, which all fire at a soldier standing to throw, weighs more than any swap of kinds.
 LEVELS = [
     "G-14,-8h V14,-8h V-5,2w V5,4w G-12,14 R10,16h V0,24",               # 7
     "G-14,-8h R14,-6w V-6,2w R6,4w V-12,14w G12,14h R0,24",              # 8
