@@ -34,6 +34,8 @@ constexpr float kStickReach = 0.2f;
 constexpr float kTapInterval = 0.4f;
 // The longest wait for dropped dog tags once the last enemy is down.
 constexpr float kTagWaitSeconds = 6.f;
+// How far from an off-mesh goal (an enemy inside a hut) walkable ground is looked for.
+constexpr float kGoalSnapDistance = 4.f;
 
 bool PageIsUp(const engine::Ref<game::UIPage>& page) {
   const game::UIPage* p = page.Get();
@@ -59,7 +61,13 @@ Autopilot::Autopilot(engine::Runtime& runtime)
     : runtime_(runtime),
       touches_(runtime.input()),
       steering_([&runtime](const engine::Vector3& from, const engine::Vector3& to) {
-        const engine::NavMeshPath path = runtime.navigation().FindPath(from, to);
+        const engine::NavigationSystem& navigation = runtime.navigation();
+        engine::NavMeshPath path = navigation.FindPath(from, to);
+        // An enemy inside a hut stands off the mesh: head for the walkable ground nearest to it
+        // rather than in a straight line into whatever cover is in between.
+        if (path.status == engine::NavMeshPathStatus::PathInvalid)
+          if (const auto ground = navigation.SamplePosition(to, kGoalSnapDistance))
+            path = navigation.FindPath(from, ground->position);
         return path.status == engine::NavMeshPathStatus::PathInvalid ? std::vector<engine::Vector3>{}
                                                                      : path.corners;
       }) {}

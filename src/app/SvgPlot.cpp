@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -28,6 +30,20 @@ double TickStep(double max) {
 }
 
 std::string Number(double v) { return fmt::format("{:.4g}", v); }
+
+// The words every label starts with when the widest label is wider than its band ("SC Level " under
+// twenty levels), so that it is said once instead of overprinted; empty when the labels fit.
+std::string CrowdedPrefix(const std::vector<std::string>& labels, double band) {
+  constexpr double kCharWidth = 6.5;  // about, at the 11 px font
+  size_t widest = 0;
+  for (const std::string& l : labels) widest = std::max(widest, l.size());
+  if (labels.size() < 2 || static_cast<double>(widest) * kCharWidth <= band) return {};
+  std::string prefix = labels.front();
+  for (const std::string& l : labels)
+    prefix.resize(static_cast<size_t>(std::mismatch(prefix.begin(), prefix.end(), l.begin(), l.end()).first - prefix.begin()));
+  const size_t space = prefix.rfind(' ');
+  return space == std::string::npos ? std::string{} : prefix.substr(0, space + 1);
+}
 
 }  // namespace
 
@@ -93,9 +109,14 @@ std::string SvgPlot::Axes(double max) const {
                        kLeft - 6, y + 4, Number(v));
   }
   const double band = (kRight - kLeft) / static_cast<double>(std::max<size_t>(categories_.size(), 1));
+  const std::string shared = CrowdedPrefix(categories_, band);
   for (size_t i = 0; i < categories_.size(); ++i)
     out += fmt::format(R"(<text x="{:.1f}" y="{}" text-anchor="middle" font-size="11" fill="#333">{}</text>)",
-                       kLeft + band * (static_cast<double>(i) + 0.5), kBottom + 16, EscapeXml(categories_[i]));
+                       kLeft + band * (static_cast<double>(i) + 0.5), kBottom + 16,
+                       EscapeXml(categories_[i].substr(shared.size())));
+  if (!shared.empty())
+    out += fmt::format(R"(<text x="{}" y="{}" text-anchor="end" font-size="11" fill="#555">{}</text>)", kRight,
+                       kBottom + 32, EscapeXml(shared.substr(0, shared.size() - 1)));
   out += fmt::format(R"(<line x1="{}" x2="{}" y1="{}" y2="{}" stroke="#888"/>)", kLeft, kRight, kBottom, kBottom);
   out += fmt::format(
       R"svg(<text transform="translate(14 {:.1f}) rotate(-90)" text-anchor="middle" font-size="11" fill="#555">{}</text>)svg",

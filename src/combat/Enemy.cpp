@@ -6,6 +6,7 @@
 #include "audio/AudioCategory.h"
 #include "audio/AudioData.h"
 #include "audio/AudioManager.h"
+#include "combat/DamageUtils.h"
 #include "combat/EnemyRaycaster.h"
 #include "combat/EnemyWeapon.h"
 #include "core/DataManager.h"
@@ -19,6 +20,7 @@
 #include "platform/object/GameObject.h"
 #include "platform/object/Reflection.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/Runtime.h"
@@ -36,6 +38,8 @@ GRENADIER_REFLECT(Enemy) {
       .Field("itemAmount", &Enemy::itemAmount)
       .Field("itemCount", &Enemy::itemCount)
       .Field("reactTime", &Enemy::reactTime)
+      .Field("placementJitter", &Enemy::placementJitter)
+      .Field("reactTimeSpread", &Enemy::reactTimeSpread)
       .Field("ceaseTime", &Enemy::ceaseTime)
       .Field("fireInterval", &Enemy::fireInterval)
       .Field("reloadInterval", &Enemy::reloadInterval)
@@ -62,11 +66,38 @@ const bool kTriggerHandlers =
 const engine::Vector2 Enemy::ITEM_DROP_SPEED{8.f, 15.f};
 
 void Enemy::Start() {
+  Vary();
   SetHP(maxHp);
   if (engine::Animator* a = animator.Get()) {
     a->SetFloat("Cycle Offset", runtime().random().Value());
     if (!Weapon()) a->SetBool("HasWeapon", false);
   }
+}
+
+void Enemy::Vary() {
+  engine::Random& random = runtime().random();
+  if (placementJitter > 0.f) {
+    const engine::Vector2 step = random.InsideUnitCircle() * placementJitter;
+    const engine::Vector3 spot = transform().Position() + engine::Vector3(step.x, 0.f, step.y);
+    if (ClearOfBuildings(spot)) transform().SetPosition(spot);
+  }
+  const float spread = std::clamp(reactTimeSpread, 0.f, 1.f);
+  if (spread > 0.f) reactTime *= random.Range(1.f - spread, 1.f + spread);
+}
+
+bool Enemy::ClearOfBuildings(const engine::Vector3& spot) const {
+  // A bomb that drops into a gap narrower than itself between an enemy and a wall is thrown out of
+  // it by the contact solver, far from both; so a step never takes an enemy that close to a building
+  // (an enemy inside a hut keeps its spot).
+  constexpr float kClearance = 0.6f;  // a bomb's diameter and a margin
+  const auto* capsule = GetComponent<engine::CapsuleCollider>();
+  const engine::Vector3 center = spot + (capsule ? capsule->Center() : engine::Vector3(0.f, 1.f, 0.f));
+  const float radius = (capsule ? capsule->Radius() : 0.5f) + kClearance;
+  std::vector<engine::Ref<engine::Collider>> near;
+  runtime().physics().OverlapSphere(center, radius, near);
+  return std::none_of(near.begin(), near.end(), [](const engine::Ref<engine::Collider>& c) {
+    return c && DamageUtils::IsBuildingFragment(c->gameObject());
+  });
 }
 
 void Enemy::SetHP(int value) {

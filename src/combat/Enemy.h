@@ -22,7 +22,9 @@ class Player;
 // An enemy soldier under the level's EnemyArea. It stands where the level puts it; while the soldier
 // is inside its detection trigger it checks its sight about every 0.1 s, turns towards a soldier it
 // sees, and after its reaction time fires bursts. At 0 health it falls as a ragdoll, drops dog tags
-// and announces that the enemy count changed. A dead enemy stays where it fell.
+// and announces that the enemy count changed. A dead enemy stays where it fell. So that a seed changes
+// a run from its first level, each enemy starts a random step from where the level put it and draws
+// its reaction time around the authored one, both from the engine's seeded random source.
 class Enemy : public engine::Component {
   GRENADIER_OBJECT(Enemy, engine::Component)
 
@@ -37,6 +39,8 @@ class Enemy : public engine::Component {
   int itemAmount = 0;
   int itemCount = 0;
   float reactTime = 0.5f;
+  float placementJitter = 0.5f;    // radius on the ground of the random start offset
+  float reactTimeSpread = 0.3f;    // reactTime is drawn from reactTime * [1 - spread, 1 + spread]
   float ceaseTime = 1.f;
   float fireInterval = 0.1f;
   float reloadInterval = 1.f;
@@ -87,6 +91,8 @@ class Enemy : public engine::Component {
 
  private:
   void Die();
+  void Vary();
+  bool ClearOfBuildings(const engine::Vector3& spot) const;
   void Engage(float dt);
 
   int hp = 0;

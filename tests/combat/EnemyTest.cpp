@@ -8,6 +8,8 @@
 #include "combat/EnemyWeapon.h"
 #include "core/Events.h"
 #include "platform/animation/Animator.h"
+#include "destruction/BuildingFrag.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/services/EventBus.h"
@@ -191,6 +193,100 @@ TEST_F(EnemyTest, AnUnarmedEnemyNeverAimsAndADeadTargetIsNoLongerFiredAt) {
   EXPECT_EQ(armed.CurBulletCount(), clip);
   runtime->StepSeconds(2.f);
   EXPECT_EQ(armed.CurBulletCount(), clip) << "never fired at";
+}
+
+// The test template stands still and reacts on time; with variation each enemy takes its own step and
+// reaction time, inside the ranges, the same for the same seed and different for another.
+struct EnemyVariationDraw {
+  Vector3 step;
+  float reactTime;
+  bool operator==(const EnemyVariationDraw&) const = default;
+};
+
+class EnemyVariationTest : public EnemyTest {
+ protected:
+  std::vector<EnemyVariationDraw> Draws(std::uint32_t seed, float jitter, float spread) {
+    Start(seed);
+    EnterYard();
+    std::vector<Enemy*> enemies;
+    for (int i = 0; i < 8; ++i) {
+      Enemy& enemy = SpawnEnemy({static_cast<float>(2 * i), 0, 10});
+      enemy.placementJitter = jitter;
+      enemy.reactTimeSpread = spread;
+      enemies.push_back(&enemy);
+    }
+    runtime->Step();
+    std::vector<EnemyVariationDraw> draws;
+    for (size_t i = 0; i < enemies.size(); ++i) {
+      const Vector3 step = enemies[i]->transform().Position() - Vector3(2.f * static_cast<float>(i), 0, 10);
+      draws.push_back({step, enemies[i]->reactTime});
+    }
+    return draws;
+  }
+};
+
+TEST_F(EnemyVariationTest, EachEnemyStartsWithinItsRangesAsTheSeedDecides) {
+  const std::vector<EnemyVariationDraw> first = Draws(3, 1.5f, 0.4f);
+  for (const EnemyVariationDraw& d : first) {
+    EXPECT_FLOAT_EQ(d.step.y, 0.f);
+    EXPECT_LE(glm::length(d.step), 1.5f + 1e-4f);
+    EXPECT_GE(d.reactTime, 0.5f * 0.6f - 1e-6f);
+    EXPECT_LE(d.reactTime, 0.5f * 1.4f + 1e-6f);
+  }
+  EXPECT_NE(first[0], first[1]) << "enemies draw apart";
+  EXPECT_EQ(Draws(3, 1.5f, 0.4f), first);
+  EXPECT_NE(Draws(4, 1.5f, 0.4f), first);
+}
+
+TEST_F(EnemyVariationTest, NoRangeMeansTheAuthoredSpotAndTimeAndASpreadBeyondOneStopsAtZero) {
+  for (const EnemyVariationDraw& d : Draws(3, 0.f, 0.f)) {
+    EXPECT_EQ(d.step, Vector3(0.f));
+    EXPECT_EQ(d.reactTime, 0.5f);
+  }
+  for (const EnemyVariationDraw& d : Draws(3, 0.f, 5.f)) {
+    EXPECT_GE(d.reactTime, 0.f);
+    EXPECT_LE(d.reactTime, 1.f + 1e-6f);
+  }
+}
+
+// A step never takes an enemy within a bomb's width of a building piece (a bomb wedged there is
+// flung out): an enemy next to one keeps its authored spot, while a plain wall does not hold it.
+TEST_F(EnemyVariationTest, AnEnemyBesideABuildingPieceKeepsItsSpot) {
+  struct Case {
+    const char* what;
+    bool piece;          // a breakable building piece, or a plain box on the ground layer
+    float gap;           // from the enemy's capsule to the box's face
+    bool mayStep;
+  };
+  const Case cases[] = {
+      {"building piece at 0.3 m", true, 0.3f, false},
+      {"building piece at 1.5 m", true, 1.5f, true},
+      {"plain box at 0.3 m", false, 0.3f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start(3);
+    EnterYard();
+    const Vector3 spot{0, 0, 10};
+    // A 2 m cube to the enemy's right, its near face c.gap beyond the test enemy's 0.4 m capsule; a
+    // step of at most 0.2 m leaves the gap alone to decide.
+    engine::GameObject& box = runtime->CreateGameObject("Box");
+    box.SetLayer(Layer(c.piece ? "Building" : "Ground"));
+    box.transform().SetPosition(spot + Vector3(0.4f + c.gap + 1.f, 1.f, 0.f));
+    box.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+    box.AddComponent<engine::BoxCollider>().SetSize(Vector3(2.f));
+    if (c.piece) box.AddComponent<BuildingFrag>();
+    std::vector<Enemy*> enemies;
+    for (int i = 0; i < 4; ++i) {
+      Enemy& enemy = SpawnEnemy(spot);
+      enemy.placementJitter = 0.2f;
+      enemies.push_back(&enemy);
+    }
+    runtime->Step();
+    int moved = 0;
+    for (const Enemy* enemy : enemies) moved += enemy->transform().Position() != spot ? 1 : 0;
+    EXPECT_EQ(moved > 0, c.mayStep) << moved << " of 4 moved";
+  }
 }
 
 }  // namespace GRENADIER_UNITY_ID

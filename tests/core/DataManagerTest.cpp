@@ -113,12 +113,12 @@ TEST_F(DataManagerTest, HapticManagerForwardsWhileEnabled) {
 // The data the game ships with loads and keeps the shape the level flow relies on.
 class ShippedContentTest : public ::testing::Test {};
 
-TEST_F(ShippedContentTest, GlobalDataListsSixLevelsWithFullSkillTables) {
+TEST_F(ShippedContentTest, GlobalDataListsTwentyLevelsWithFullSkillTables) {
   engine::RuntimeOptions options;
   options.contentDir = GRENADIER_CONTENT_DIR;
   engine::Runtime runtime(options);
   const GlobalData& data = DataManager::GlobalData();
-  ASSERT_EQ(data.levelDatas.size(), 6u);
+  ASSERT_EQ(data.levelDatas.size(), 20u);
   for (size_t i = 0; i < data.levelDatas.size(); ++i)
     EXPECT_EQ(data.levelDatas[i].sceneName, "SC Level " + std::to_string(i + 1));
   ASSERT_EQ(data.skillDatas.size(), static_cast<size_t>(SkillData::kTypeCount));

@@ -90,7 +90,7 @@ TEST(AcceptanceTest, EveryCampaignIsPlayedThrough) {
   for (const PlayedCampaign& c : AcceptanceCampaigns()) {
     SCOPED_TRACE("seed " + std::to_string(c.seed));
     EXPECT_EQ(c.summary.stop, CampaignStop::Campaign) << Campaign::FormatSummary(c.summary);
-    EXPECT_EQ(c.summary.levelsCompleted, 6);
+    EXPECT_EQ(c.summary.levelsCompleted, 20);
   }
 }
 

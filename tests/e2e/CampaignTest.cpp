@@ -51,8 +51,12 @@ std::vector<std::string> AnalyticsLines(const test_support::TempDir& data) {
   return lines;
 }
 
-const std::vector<std::string> kLevels{"SC Level 1", "SC Level 2", "SC Level 3",
-                                       "SC Level 4", "SC Level 5", "SC Level 6"};
+std::vector<std::string> ShippedLevels() {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 20; ++i) names.push_back("SC Level " + std::to_string(i));
+  return names;
+}
+const std::vector<std::string> kLevels = ShippedLevels();
 
 TEST(CampaignTest, PlaysThroughFromAFreshDataDirectoryAndComesBackToTheStart) {
   test_support::TempDir data;
@@ -64,7 +68,7 @@ TEST(CampaignTest, PlaysThroughFromAFreshDataDirectoryAndComesBackToTheStart) {
   ASSERT_EQ(summary.stop, CampaignStop::Campaign) << Campaign::FormatSummary(summary);
   EXPECT_EQ(summary.scene, "SC Start");
   EXPECT_EQ(summary.savedLevel, 0);
-  EXPECT_EQ(summary.levelsCompleted, 6);
+  EXPECT_EQ(summary.levelsCompleted, static_cast<int>(kLevels.size()));
 
   // Every level in order, each repeated until it is complete.
   std::vector<std::string> completed;
@@ -232,23 +236,23 @@ TEST(CampaignTest, ALevelTheGameCompletesAtOnceIsRecordedComplete) {
   EXPECT_EQ(summary.levelsCompleted, 1);
 }
 
-// The fifth level is tuned to need upgrades: met with none, the soldier falls at least once before it
-// wins, and the restarts still get through.
+// The fifteenth level needs upgrades: met with none, the soldier falls at least once before it wins,
+// and the restarts still get through.
 TEST(CampaignTest, ALateLevelWithoutUpgradesCostsAttemptsButIsWon) {
   test_support::TempDir data;
   {
     auto runtime = StartGame(data);
-    runtime->prefs().SetInt("Level", 4);
+    runtime->prefs().SetInt("Level", 14);
   }
   auto runtime = StartGame(data);
   const CampaignSummary summary = Campaign(*runtime, {1, kFrameLimit}).Play(nullptr, nullptr);
   ASSERT_EQ(summary.stop, CampaignStop::Levels) << Campaign::FormatSummary(summary);
-  ASSERT_GE(summary.attempts.size(), 2u);
+  ASSERT_GE(summary.attempts.size(), 2u) << Campaign::FormatSummary(summary);
   for (size_t i = 0; i + 1 < summary.attempts.size(); ++i) {
-    EXPECT_EQ(summary.attempts[i].scene, "SC Level 5");
+    EXPECT_EQ(summary.attempts[i].scene, "SC Level 15");
     EXPECT_EQ(summary.attempts[i].outcome, AttemptOutcome::Fail);
   }
-  EXPECT_EQ(summary.attempts.back().scene, "SC Level 5");
+  EXPECT_EQ(summary.attempts.back().scene, "SC Level 15");
   EXPECT_EQ(summary.attempts.back().outcome, AttemptOutcome::Complete);
 }
 

@@ -72,7 +72,7 @@ class LevelViewTest : public ::testing::Test {
 };
 
 TEST_F(LevelViewTest, EveryLevelCameraHoldsTheSoldierAtOnePointOfTheViewAsItWalks) {
-  for (int level = 1; level <= 6; ++level) {
+  for (int level = 1; level <= 20; ++level) {
     const std::string scene = "SC Level " + std::to_string(level);
     Load(scene);
     ASSERT_NE(Camera().GetComponent<engine::CameraFollow>(), nullptr) << scene;

@@ -26,7 +26,7 @@ TEST(ShippedContentSoundTest, TheMenuAndEveryLevelPlayTheLoopingMusic) {
   engine::Runtime runtime(options);
   std::vector<std::string> scenes{runtime.scenes().BuildList().at(0)};
   for (const game::LevelData& level : game::DataManager::GlobalData().levelDatas) scenes.push_back(level.sceneName);
-  ASSERT_EQ(scenes.size(), 7u);
+  ASSERT_EQ(scenes.size(), 21u);
   for (const std::string& scene : scenes) {
     SCOPED_TRACE(scene);
     runtime.scenes().LoadScene(scene);
