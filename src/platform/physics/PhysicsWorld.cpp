@@ -13,10 +13,6 @@
 
 namespace engine {
 
-namespace {
-constexpr int kContactPool = 8192;
-}  // namespace
-
 // Pairs for the solver: never two objects that cannot move, and only layers the collision matrix lets
 // meet. Pairs with a trigger are candidates for the trigger tests after the step, which the tracker
 // decides on (the dispatcher's near callback skips them).
@@ -39,12 +35,7 @@ class PhysicsWorld::PairFilter : public btOverlapFilterCallback {
 
 PhysicsWorld::PhysicsWorld(PhysicsSystem& system, std::uint32_t id, Scene* ownScene)
     : system_(system), id_(id), ownScene_(ownScene) {
-  // Pools for the manifolds and algorithms of a whole building breaking at once: past them every
-  // new contact is a heap allocation in the frame of the blast.
-  btDefaultCollisionConstructionInfo pools;
-  pools.m_defaultMaxPersistentManifoldPoolSize = kContactPool;
-  pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPool;
-  configuration_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
+  configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
