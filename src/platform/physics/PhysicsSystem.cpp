@@ -142,9 +142,6 @@ void PhysicsSystem::CollectChanges() {
   if (changed.empty()) return;
   const TypeInfo& bodyType = Rigidbody::StaticType();
   const TypeInfo& colliderType = Collider::StaticType();
-  enum class Kind { Body, Collider, Other };
-  const TypeInfo* lastType = nullptr;
-  Kind lastKind = Kind::Other;
   for (size_t k = 0; k < changed.size(); ++k) {
     const Transform* t = changed[k];
     // The walk from a changed ancestor covers this one (an animated skeleton lists every bone).
@@ -158,16 +155,10 @@ void PhysicsSystem::CollectChanges() {
       changeWalk_.pop_back();
       for (const auto& c : o->Components()) {
         const TypeInfo& type = c->Type();
-        // A tree holds few kinds of component (a skeleton's bones hold Transforms): each kind is
-        // classified once per call.
-        if (&type != lastType) {
-          lastType = &type;
-          lastKind = type.IsA(bodyType) ? Kind::Body : type.IsA(colliderType) ? Kind::Collider : Kind::Other;
-        }
-        if (lastKind == Kind::Body) {
+        if (type.IsA(bodyType)) {
           const auto& rb = static_cast<const Rigidbody&>(*c);
           if (rb.world_) rb.world_->NoteBodyChanged(rb.slot_);
-        } else if (lastKind == Kind::Collider) {
+        } else if (type.IsA(colliderType)) {
           const auto& collider = static_cast<const Collider&>(*c);
           if (collider.world_) collider.world_->NoteColliderChanged(collider.slot_);
         }
