@@ -43,8 +43,7 @@ Pose WorldPose(const Transform& transform, int* depth, std::uintptr_t* chain) {
   const Folded* start = nullptr;
   int count = 0;
   for (const Transform* t = &transform; t; t = t->Parent()) {
-    // Only ancestors are looked up and kept: a pose is shared through its descendants.
-    if (const Folded& f = FoldedSlot(t); t != &transform && f.transform == t && f.clock == clock && clock != 0) {
+    if (const Folded& f = FoldedSlot(t); f.transform == t && f.clock == clock && clock != 0) {
       start = &f;
       break;
     }
@@ -71,6 +70,7 @@ Pose WorldPose(const Transform& transform, int* depth, std::uintptr_t* chain) {
     const Transform* root = at(next--);
     p = {root->LocalPosition(), root->LocalRotation(), root->LocalScale()};
     above = root;
+    // A root asked for itself (a loose body) costs its local pose only; one above others is kept.
     if (root != &transform) FoldedSlot(root) = {root, clock, p, hash, level};
   }
   for (int i = next; i >= 0; --i) {
@@ -79,7 +79,7 @@ Pose WorldPose(const Transform& transform, int* depth, std::uintptr_t* chain) {
     const Vector3 position = t->LocalPosition();
     p = {p.position + p.rotation * (p.scale * position), p.rotation * t->LocalRotation(), p.scale * t->LocalScale()};
     ++level;
-    if (i > 0) FoldedSlot(t) = {t, clock, p, hash, level};
+    FoldedSlot(t) = {t, clock, p, hash, level};
     above = t;
   }
   if (depth) *depth = level;
