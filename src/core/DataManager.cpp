@@ -23,6 +23,8 @@ T& Assigned(const engine::Ref<T>& field, const char* name) {
 }  // namespace
 
 DataManager& DataManager::Instance() {
+  // Asked for several times a frame: no name string is made while the manager exists.
+  if (DataManager* existing = instance.Get()) return *existing;
   return InstanceFromResource(instance, kResourceName, true);
 }
 

@@ -89,6 +89,10 @@ TypeInfo& TypeRegistry::DefineRoot(const std::string& name) {
 }
 
 TypeInfo& TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
+  // A base is registered whole before the types derived from it name it.
+  if (info->base_) info->lineage_ = info->base_->lineage_;
+  info->lineage_.push_back(info.get());
+  info->depth_ = info->lineage_.size() - 1;
   auto& slot = Types()[info->name_];
   if (slot) throw std::logic_error("two reflected types are named " + info->name_);
   slot = std::move(info);

@@ -81,6 +81,9 @@ class Transform : public Component {
   // may have changed since, without computing it.
   std::uint64_t ChangeStamp() const { return changeStamp_; }
   static std::uint64_t ChangeClock() { return changeClock_; }
+  // Moves the clock on without touching a Transform: after poses were written around the setters (a
+  // clone's fields copied), so nothing derived from poses at the old clock is taken as current.
+  static void AdvanceChangeClock() { ++changeClock_; }
   // Every live Transform whose pose, parent or object layer changed since the list was last cleared,
   // each once, in no particular order: what mirrors the tree each step (the physics worlds) visits
   // these and their subtrees instead of every object.

@@ -15,37 +15,38 @@ namespace engine {
 enum class TreeStep { Descend, SkipChildren, Stop };
 
 namespace detail {
-// The objects a walk has still to visit, last in first out: the first kInline in place, the rest on
-// the heap, so the small walks of every frame (a component looked up in children) allocate nothing.
-template <class Node>
-class PendingNodes {
+// What a walk has still to visit, last in first out: the first kInline in place, the rest on the heap,
+// so the small walks of every frame (a component looked up in children, a pointer's hit test) allocate
+// nothing.
+template <class Item>
+class PendingItems {
  public:
   bool Empty() const { return size_ == 0; }
-  void Push(Node* node) {
-    if (size_ < kInline) inline_[size_] = node;
-    else spill_.push_back(node);
+  void Push(Item item) {
+    if (size_ < kInline) inline_[size_] = std::move(item);
+    else spill_.push_back(std::move(item));
     ++size_;
   }
-  Node* Pop() {
+  Item Pop() {
     --size_;
-    if (size_ < kInline) return inline_[size_];
-    Node* node = spill_.back();
+    if (size_ < kInline) return std::move(inline_[size_]);
+    Item item = std::move(spill_.back());
     spill_.pop_back();
-    return node;
+    return item;
   }
 
  private:
   static constexpr size_t kInline = 64;
-  Node* inline_[kInline] = {};
+  Item inline_[kInline] = {};
   size_t size_ = 0;
-  std::vector<Node*> spill_;
+  std::vector<Item> spill_;
 };
 }  // namespace detail
 
 // visit(object) -> TreeStep. Node is GameObject or const GameObject.
 template <class Node, class Visit>
 void VisitTree(Node& root, Visit&& visit) {
-  detail::PendingNodes<Node> stack;
+  detail::PendingItems<Node*> stack;
   stack.Push(&root);
   while (!stack.Empty()) {
     Node& node = *stack.Pop();
@@ -60,15 +61,14 @@ void VisitTree(Node& root, Visit&& visit) {
 // and what it leaves in state is what its children receive.
 template <class Node, class State, class Visit>
 void VisitTree(Node& root, State rootState, Visit&& visit) {
-  std::vector<std::pair<Node*, State>> stack;
-  stack.emplace_back(&root, std::move(rootState));
-  while (!stack.empty()) {
-    auto [node, state] = std::move(stack.back());
-    stack.pop_back();
+  detail::PendingItems<std::pair<Node*, State>> stack;
+  stack.Push({&root, std::move(rootState)});
+  while (!stack.Empty()) {
+    auto [node, state] = stack.Pop();
     const TreeStep step = visit(*node, state);
     if (step == TreeStep::Stop) return;
     if (step == TreeStep::SkipChildren) continue;
-    for (size_t i = node->ChildCount(); i-- > 0;) stack.emplace_back(&node->Child(i), state);
+    for (size_t i = node->ChildCount(); i-- > 0;) stack.Push({&node->Child(i), state});
   }
 }
 

@@ -88,10 +88,9 @@ class TypeInfo {
   const std::string& Name() const { return name_; }
   const TypeInfo* Base() const { return base_; }
   // Inline: the physics and runtime passes ask it for every component they visit.
+  // Constant time: a type's ancestor at the other's depth is the other or it is not one.
   bool IsA(const TypeInfo& other) const {
-    for (const TypeInfo* t = this; t; t = t->base_)
-      if (t == &other) return true;
-    return false;
+    return other.depth_ < lineage_.size() && lineage_[other.depth_] == &other;
   }
   bool IsStruct() const { return isStruct_; }
   bool CanCreate() const { return static_cast<bool>(create_); }
@@ -121,6 +120,9 @@ class TypeInfo {
 
   std::string name_;
   const TypeInfo* base_ = nullptr;
+  // The root first, this type last; depth_ is this type's index in it. Set as the type is registered.
+  std::vector<const TypeInfo*> lineage_;
+  size_t depth_ = 0;
   bool isStruct_ = false;
   const std::type_info* cppType_ = nullptr;
   unsigned frameHooks_ = 0;

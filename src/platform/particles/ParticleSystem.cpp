@@ -81,6 +81,9 @@ Random& ParticleSystem::Draws() {
 void ParticleSystem::Emit(int count) { Emit(EmitParams{}, count); }
 
 void ParticleSystem::Emit(const EmitParams& params, int count) {
+  // A burst grows the buffer once, not by doubling through it.
+  if (count > 1) particles_.reserve(std::min(particles_.size() + static_cast<size_t>(count),
+                                             static_cast<size_t>(std::max(maxParticles, 0))));
   for (int i = 0; i < count; ++i) EmitOne(params);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/object/GameObject.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/TriggerPrefilter.h"
 #include "platform/runtime/Runtime.h"
 
 namespace engine {
@@ -191,8 +192,19 @@ void TriggerTracker::TestCandidates() {
       CarryOver(trigger, other);
       continue;
     }
-    TestCallback callback(*this, trigger, registry.ColliderAt(trigger).object);
-    world_.Bullet().contactPairTest(registry.ColliderAt(trigger).object, other, callback);
+    btCollisionObject* self = registry.ColliderAt(trigger).object;
+    switch (PrefilterTriggerPair(*self, *other)) {
+      case QuickOverlap::Apart: continue;
+      case QuickOverlap::Touching: {
+        // A shape of its own or a body's only one: the collider is the object's whatever the child.
+        const int touched = registry.ColliderOfObject(other, -1);
+        if (touched >= 0) AddContact(trigger, touched);
+        continue;
+      }
+      case QuickOverlap::Unknown: break;
+    }
+    TestCallback callback(*this, trigger, self);
+    world_.Bullet().contactPairTest(self, other, callback);
   }
   forceTests_ = false;
 }

@@ -137,9 +137,9 @@ void Scheduler::Run() {
     }
     if (time_.frameCount < calls_[i].readyFrame || time_.time + 1e-9 < calls_[i].due) continue;
     calls_[i].cancelled = true;
-    // Copied: the call may invoke more and move the list.
+    // Taken out (the call is spent): the call may invoke more and move the list.
     Component* target = calls_[i].owner.Get();
-    const std::string operation = calls_[i].operation;
+    const std::string operation = std::move(calls_[i].operation);
     GuardedCall(target, operation, [&] { (*target->Type().FindOperation(operation))(*target); });
   }
   calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const TimedCall& c) { return c.cancelled; }),

@@ -43,6 +43,7 @@ GameObject& TreeCloner::Clone(const GameObject& original, Scene& scene, GameObje
     CopyComponents(source, target);
   }
   for (const Pair& p : pairs_) p.source->Type().CopyFields(FieldSelf(*p.source), FieldSelf(*p.target), map_);
+  Transform::AdvanceChangeClock();  // the copies' poses were written as fields
   return *built[0];
 }
 

@@ -38,13 +38,19 @@ void Canvas::OnDisable() {
 }
 
 std::vector<Canvas*> Canvas::allCanvases() {
+  std::vector<Canvas*> out;
+  AllCanvases(out);
+  return out;
+}
+
+void Canvas::AllCanvases(std::vector<Canvas*>& out) {
   auto& canvases = EnabledCanvases();
   canvases.erase(std::remove(canvases.begin(), canvases.end(), nullptr), canvases.end());
-  std::vector<Canvas*> out;
+  out.clear();
+  // Each goes after those of its order already in: stable, and without stable_sort's buffer.
+  auto before = [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; };
   for (const Ref<Canvas>& ref : canvases)
-    if (ref->IsActiveAndEnabled()) out.push_back(ref.Get());
-  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  return out;
+    if (ref->IsActiveAndEnabled()) out.insert(std::upper_bound(out.begin(), out.end(), ref.Get(), before), ref.Get());
 }
 
 float Canvas::ScaleFactor() const {

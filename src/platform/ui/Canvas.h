@@ -36,6 +36,8 @@ class Canvas : public Component {
 
   // Enabled canvases on active objects in drawing order (sortingOrder, then the order they were enabled).
   static std::vector<Canvas*> allCanvases();
+  // The same into out (cleared first), which keeps its capacity: for the walks of every frame.
+  static void AllCanvases(std::vector<Canvas*>& out);
 
   void OnEnable() override;
   void OnDisable() override;

@@ -42,15 +42,36 @@ GameObject* HandlerObject(GameObject* from) {
 
 // Calls every enabled handler of that kind on the object. The handlers are gathered first and each
 // is re-checked before its call, since an earlier one may have destroyed or disabled it.
+// The handlers of one call, gathered before any runs: the first few in place, so the drag sent every
+// frame allocates nothing.
+class Handlers {
+ public:
+  void Add(Component* c) {
+    if (size_ < kInline) inline_[size_] = Ref<Component>(c);
+    else spill_.emplace_back(c);
+    ++size_;
+  }
+  size_t Size() const { return size_; }
+  const Ref<Component>& At(size_t i) const { return i < kInline ? inline_[i] : spill_[i - kInline]; }
+
+ private:
+  static constexpr size_t kInline = 8;
+  Ref<Component> inline_[kInline];
+  size_t size_ = 0;
+  std::vector<Ref<Component>> spill_;
+};
+
+// Calls every enabled handler of that kind on the object. The handlers are gathered first and each
+// is re-checked before its call, since an earlier one may have destroyed or disabled it.
 template <class Handler, class Call>
 void Execute(const Ref<GameObject>& target, Call call, const char* what) {
   GameObject* object = target.Get();
   if (!object) return;
-  std::vector<Ref<Component>> handlers;
+  Handlers handlers;
   for (const auto& c : object->Components())
-    if (c->IsActiveAndEnabled() && dynamic_cast<Handler*>(c.get())) handlers.emplace_back(c.get());
-  for (const Ref<Component>& ref : handlers) {
-    Component* c = ref.Get();
+    if (c->IsActiveAndEnabled() && dynamic_cast<Handler*>(c.get())) handlers.Add(c.get());
+  for (size_t i = 0; i < handlers.Size(); ++i) {
+    Component* c = handlers.At(i).Get();
     if (!c || !c->IsActiveAndEnabled()) continue;
     GuardedCall(*c, what, [&] { call(*dynamic_cast<Handler*>(c)); });
   }
@@ -108,9 +129,9 @@ bool IsRaycastTarget(const GameObject& o) {
   return false;
 }
 
-// The canvas's objects under the point, in drawing order.
-std::vector<GameObject*> CanvasHits(const Canvas& canvas, const Vector2& point) {
-  std::vector<GameObject*> hits;
+// Appends the canvas's objects under the point, top-most first.
+void CanvasHits(const Canvas& canvas, const Vector2& point, std::vector<GameObject*>& hits) {
+  const size_t first = hits.size();
   VisitTree(canvas.gameObject(), RaycastPlacement{}, [&](GameObject& o, RaycastPlacement& placement) {
     if (!o.ActiveInHierarchy()) return TreeStep::SkipChildren;
     const auto* group = o.GetComponent<CanvasGroup>();
@@ -125,26 +146,30 @@ std::vector<GameObject*> CanvasHits(const Canvas& canvas, const Vector2& point) 
     placement = {rect, geometry};
     return TreeStep::Descend;
   });
-  return hits;
+  std::reverse(hits.begin() + static_cast<std::ptrdiff_t>(first), hits.end());  // walked in drawing order
 }
 }  // namespace
 
-std::vector<GameObject*> EventSystem::RaycastAll(const Vector2& screenPosition) const {
-  std::vector<GameObject*> hits;
-  const std::vector<Canvas*> canvases = Canvas::allCanvases();
-  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+void EventSystem::RaycastInto(const Vector2& screenPosition, std::vector<GameObject*>& hits) const {
+  hits.clear();
+  Canvas::AllCanvases(canvases_);
+  for (auto it = canvases_.rbegin(); it != canvases_.rend(); ++it) {
     const Canvas& canvas = **it;
     const auto* rootRect = canvas.GetComponent<RectTransform>();
     if (!rootRect || rootRect->ParentRect()) continue;  // a nested canvas is walked with its root
-    const std::vector<GameObject*> inCanvas = CanvasHits(canvas, canvas.ScreenToCanvas(screenPosition));
-    hits.insert(hits.end(), inCanvas.rbegin(), inCanvas.rend());
+    CanvasHits(canvas, canvas.ScreenToCanvas(screenPosition), hits);
   }
+}
+
+std::vector<GameObject*> EventSystem::RaycastAll(const Vector2& screenPosition) const {
+  std::vector<GameObject*> hits;
+  RaycastInto(screenPosition, hits);
   return hits;
 }
 
 GameObject* EventSystem::Raycast(const Vector2& screenPosition) const {
-  const std::vector<GameObject*> hits = RaycastAll(screenPosition);
-  return hits.empty() ? nullptr : hits.front();
+  RaycastInto(screenPosition, hits_);
+  return hits_.empty() ? nullptr : hits_.front();
 }
 
 Vector2 EventSystem::ScreenCenterOf(const RectTransform& rect) {
@@ -175,7 +200,11 @@ void EventSystem::Process() {
   processedSnapshot_ = input.SnapshotSerial();
 
   for (Pointer& p : pointers_) p.seen = false;
-  const std::vector<Touch> touches = input.Touches();  // a copy: handlers may queue more input
+  // A copy, since handlers may queue more input; kept in a member that keeps its capacity (taken out
+  // while in use, should a handler make the system process again).
+  std::vector<Touch> touches;
+  touches.swap(touches_);
+  touches.assign(input.Touches().begin(), input.Touches().end());
   for (const Touch& touch : touches) {
     // Handlers may add pointers, so the state is found again after every call that reaches them.
     int id = touch.fingerId;
@@ -210,6 +239,8 @@ void EventSystem::Process() {
       pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(),
                                      [&](const Pointer& p) { return p.data.pointerId == t.fingerId; }),
                       pointers_.end());
+  touches.clear();
+  touches_.swap(touches);
 
   if (sendNavigationEvents && selected_) {
     const std::pair<KeyCode, MoveDirection> keys[] = {{KeyCode::LeftArrow, MoveDirection::Left},

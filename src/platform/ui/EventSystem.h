@@ -3,11 +3,13 @@
 #include <vector>
 
 #include "platform/math/Math.h"
+#include "platform/input/Input.h"
 #include "platform/object/Component.h"
 #include "platform/ui/PointerEventData.h"
 
 namespace engine {
 
+class Canvas;
 class RectTransform;
 
 // Turns the frame's pointers into UI events, the same way for a finger, the mouse, a test and the
@@ -66,6 +68,8 @@ class EventSystem : public Component {
   void Press(Pointer& pointer);
   void Release(Pointer& pointer, bool completed);
   void Hover(Pointer& pointer, GameObject* hit);
+  // RaycastAll into hits (cleared first).
+  void RaycastInto(const Vector2& screenPosition, std::vector<GameObject*>& hits) const;
 
   std::vector<Pointer> pointers_;
   Ref<GameObject> lastPress_;
@@ -73,6 +77,11 @@ class EventSystem : public Component {
   int clickCount_ = 0;
   Ref<GameObject> selected_;
   long long processedSnapshot_ = -1;
+  // Reused by every frame's hit tests and input pass, so a steady frame allocates nothing. Neither
+  // is in use while game code runs.
+  mutable std::vector<Canvas*> canvases_;
+  mutable std::vector<GameObject*> hits_;
+  std::vector<Touch> touches_;
 };
 
 }  // namespace engine

@@ -116,6 +116,37 @@ TEST_F(EventSystemTest, TheCanvasScalesFromItsReferenceAndLayoutFollowsTheScreen
   EXPECT_EQ(canvasObject->GetComponent<RectTransform>()->RectSize(), Vector2(0.f));
 }
 
+// Hits come top-most first: the canvas drawn last first (by sorting order, then the later enabled of
+// equal order), and within a canvas the element drawn last first. Asked again, the same list, not a
+// longer one: the hit test reuses its buffers from one call to the next.
+TEST_F(EventSystemTest, HitsComeTopMostFirstAcrossCanvasesOfEqualAndDifferentOrder) {
+  auto addCanvas = [&](const std::string& name, int order) -> GameObject& {
+    GameObject& root = runtime.CreateGameObject(name);
+    root.AddComponent<RectTransform>();
+    root.AddComponent<Canvas>().sortingOrder = order;
+    return root;
+  };
+  GameObject& a = addCanvas("A", 1);
+  GameObject& b = addCanvas("B", 0);
+  GameObject& c = addCanvas("C", 1);
+  Element("A1", {0.f, 0.f}, {200.f, 200.f}, &a);
+  Element("B1", {0.f, 0.f}, {200.f, 200.f}, &b);
+  Element("C1", {0.f, 0.f}, {200.f, 200.f}, &c);
+  GameObject& top = Element("C2", {0.f, 0.f}, {100.f, 100.f}, &c);
+  Element("Elsewhere", {400.f, 400.f}, {50.f, 50.f}, &c);
+  runtime.StepFrames(1);
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (const GameObject* o : events->RaycastAll(At(top))) out.push_back(o->Name());
+    return out;
+  };
+  const std::vector<std::string> expected = {"C2", "C1", "A1", "B1"};
+  EXPECT_EQ(names(), expected);
+  EXPECT_EQ(names(), expected);
+  EXPECT_EQ(events->Raycast(At(top)), &top);
+  EXPECT_EQ(events->Raycast({-1000.f, -1000.f}), nullptr);
+}
+
 // Shrink keeps the whole reference on any screen, Expand fills the screen with it.
 TEST_F(EventSystemTest, ShrinkAndExpandFitTheReferenceInsideOrAroundTheScreen) {
   struct Case {
