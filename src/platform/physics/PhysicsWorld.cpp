@@ -39,8 +39,7 @@ PhysicsWorld::PhysicsWorld(PhysicsSystem& system, std::uint32_t id, Scene* ownSc
   dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                     configuration_.get());
+  world_ = std::make_unique<BulletWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), configuration_.get());
   filter_ = std::make_unique<PairFilter>(triggers_);
   dispatcher_->setNearCallback(&TriggerTracker::NearCallback);
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
@@ -239,6 +238,9 @@ void PhysicsWorld::Step(float dt) {
   Flush();
 
   if (dt > 0.f) {
+    // Bullet would release them first thing in its step; before that they are all that could point
+    // at a body removed since the last one.
+    world_->releasePredictiveContacts();
     builder_.ClearRescaledContacts();
     sync_.NotePreStepVelocities();
     world_->stepSimulation(dt, 0, dt);

@@ -30,6 +30,15 @@ class Runtime;
 class Rigidbody;
 class Scene;
 
+// Bullet's world with the last step's predictive contacts released on demand: Bullet keeps them in the
+// dispatcher until its next step begins, so a body removed in between leaves them pointing at freed
+// memory for whoever reads the manifolds before that step.
+class BulletWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  using btDiscreteDynamicsWorld::releasePredictiveContacts;
+};
+
 class PhysicsWorld {
  public:
   PhysicsWorld(PhysicsSystem& system, std::uint32_t id, Scene* ownScene);
@@ -114,7 +123,7 @@ class PhysicsWorld {
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<BulletWorld> world_;
   std::unique_ptr<PairFilter> filter_;
 
   ColliderRegistry registry_{*this};
