@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "e2e/ShippedSceneLoad.h"
 #include "combat/Enemy.h"
 #include "core/GameManager.h"
 #include "platform/input/Input.h"
@@ -51,14 +52,7 @@ class ShippedContentHudTest : public ::testing::Test {
             game::UISafeArea::SimDevice device = game::UISafeArea::SimDevice::None) {
     game::UISafeArea::Sim = device;
     game::UISafeArea::EnableAuthoring(device != game::UISafeArea::SimDevice::None);
-    engine::RuntimeOptions options;
-    options.contentDir = GRENADIER_CONTENT_DIR;
-    options.dataDir = data.str();
-    runtime.reset();  // one at a time
-    runtime = std::make_unique<engine::Runtime>(options);
-    runtime->screen().SetSize(width, height);
-    runtime->scenes().LoadScene(scene);
-    runtime->StepFrames(2);
+    LoadShippedScene(runtime, data.str(), scene, width, height);
     ASSERT_NE(game::UIGame::instance.Get(), nullptr) << scene;
   }
   // The screen rectangle the canvas gives an object now.

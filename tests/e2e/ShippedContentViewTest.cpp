@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "e2e/ShippedSceneLoad.h"
 #include "combat/Enemy.h"
 #include "core/CameraManager.h"
 #include "core/GameManager.h"
@@ -41,14 +42,7 @@ using engine::Vector3;
 class ShippedContentViewTest : public ::testing::Test {
  protected:
   void Load(const std::string& scene, int width = 540, int height = 960) {
-    engine::RuntimeOptions options;
-    options.contentDir = GRENADIER_CONTENT_DIR;
-    options.dataDir = data.str();
-    runtime.reset();  // one at a time
-    runtime = std::make_unique<engine::Runtime>(options);
-    runtime->screen().SetSize(width, height);
-    runtime->scenes().LoadScene(scene);
-    runtime->StepFrames(2);
+    LoadShippedScene(runtime, data.str(), scene, width, height);
     ASSERT_TRUE(game::GameManager::instance && game::GameManager::instance->player) << scene;
   }
   game::Player& Soldier() const { return *game::GameManager::instance->player; }
