@@ -43,63 +43,76 @@ struct LevelCost {
   long long frames = 0;
 };
 
-void BM_Campaign(benchmark::State& state) {
+// Each level's frame cost, and the allocations of steady frames (a level past its first frames, still
+// playing).
+struct FrameCosts {
   std::map<std::string, LevelCost> levels;
-  long long steadyFrames = 0, steadyAllocations = 0, frames = 0;
+  long long steadyFrames = 0, steadyAllocations = 0;
+  std::string scene;
+  long long sinceLoad = 0;
+
+  void Note(engine::Runtime& runtime, double seconds, long long allocated) {
+    const std::string& now = runtime.scenes().GetActiveScene().Name();
+    if (now != scene) {
+      scene = now;
+      sinceLoad = 0;
+    }
+    ++sinceLoad;
+    LevelCost& cost = levels[scene];
+    cost.seconds += seconds;
+    ++cost.frames;
+    const game::GameManager* manager = game::GameManager::instance.Get();
+    if (sinceLoad > kSettleFrames && manager && !manager->IsStop()) {
+      ++steadyFrames;
+      steadyAllocations += allocated;
+    }
+  }
+};
+
+// One campaign from fresh progress in a data directory of its own; its wall and CPU time are added.
+app::CampaignSummary PlayCampaign(const fs::path& data, FrameCosts& costs, double& wall, double& cpu) {
+  engine::RuntimeOptions options;
+  options.contentDir = GRENADIER_CONTENT_DIR;
+  options.dataDir = data.string();
+  engine::Runtime runtime(options);
+  app::Campaign campaign(runtime, {std::nullopt, 1000000});
+  costs.scene.clear();
+  const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = ThreadCpuSeconds();
+  for (bool more = true; more;) {
+    const long long before = bench::Allocations();
+    const auto t0 = std::chrono::steady_clock::now();
+    more = campaign.Advance();
+    const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    costs.Note(runtime, dt, bench::Allocations() - before);
+  }
+  wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  cpu += ThreadCpuSeconds() - cpuStart;
+  return campaign.Finish();
+}
+
+void BM_Campaign(benchmark::State& state) {
+  FrameCosts costs;
+  long long frames = 0;
   double simulated = 0.0, wall = 0.0, cpu = 0.0;
   for (auto _ : state) {
     if (state.range(0) == 0) engine::NavMeshCache::ClearMemory();
     const fs::path data = fs::temp_directory_path() / ("grenadier-bench-" + std::to_string(std::random_device{}()));
-    {
-      engine::RuntimeOptions options;
-      options.contentDir = GRENADIER_CONTENT_DIR;
-      options.dataDir = data.string();
-      engine::Runtime runtime(options);
-      app::Campaign campaign(runtime, {std::nullopt, 1000000});
-      std::string scene;
-      long long sinceLoad = 0;
-      const auto start = std::chrono::steady_clock::now();
-      const double cpuStart = ThreadCpuSeconds();
-      for (;;) {
-        const long long before = bench::Allocations();
-        const auto t0 = std::chrono::steady_clock::now();
-        const bool more = campaign.Advance();
-        const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        const long long allocated = bench::Allocations() - before;
-        const std::string& now = runtime.scenes().GetActiveScene().Name();
-        if (now != scene) {
-          scene = now;
-          sinceLoad = 0;
-        }
-        ++sinceLoad;
-        LevelCost& cost = levels[scene];
-        cost.seconds += dt;
-        ++cost.frames;
-        const game::GameManager* manager = game::GameManager::instance.Get();
-        if (sinceLoad > kSettleFrames && manager && !manager->IsStop()) {
-          ++steadyFrames;
-          steadyAllocations += allocated;
-        }
-        if (!more) break;
-      }
-      wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      cpu += ThreadCpuSeconds() - cpuStart;
-      const app::CampaignSummary summary = campaign.Finish();
-      if (summary.stop != app::CampaignStop::Campaign)
-        state.SkipWithError((std::string("the campaign stopped by ") + app::StopName(summary.stop)).c_str());
-      simulated += summary.seconds;
-      frames += summary.frames;
-    }
+    const app::CampaignSummary summary = PlayCampaign(data, costs, wall, cpu);
+    if (summary.stop != app::CampaignStop::Campaign)
+      state.SkipWithError((std::string("the campaign stopped by ") + app::StopName(summary.stop)).c_str());
+    simulated += summary.seconds;
+    frames += summary.frames;
     std::error_code ec;
     fs::remove_all(data, ec);
   }
   state.counters["sim_s_per_wall_s"] = wall > 0.0 ? simulated / wall : 0.0;
   state.counters["sim_s_per_cpu_s"] = cpu > 0.0 ? simulated / cpu : 0.0;
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
-  for (const auto& [scene, cost] : levels)
+  for (const auto& [scene, cost] : costs.levels)
     if (cost.frames > 0) state.counters[scene + " us/frame"] = 1e6 * cost.seconds / static_cast<double>(cost.frames);
   state.counters["allocs_per_steady_frame"] =
-      steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0.0;
+      costs.steadyFrames ? static_cast<double>(costs.steadyAllocations) / static_cast<double>(costs.steadyFrames) : 0.0;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
