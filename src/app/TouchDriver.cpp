@@ -7,6 +7,12 @@
 namespace app {
 
 void TouchDriver::BeginFrame() {
+  // The window lets every pointer go when it loses focus or the page is hidden: a stick released so
+  // is pressed afresh by the next Steer instead of moving a finger that is no longer down.
+  if (stickDown_) {
+    if (Holds(kStickFinger)) stickSeen_ = true;
+    else if (stickSeen_) stickDown_ = false;
+  }
   if (!tapDown_) return;
   input_.QueuePointerUp(kTapFinger, tapAt_);
   tapDown_ = false;
@@ -30,6 +36,7 @@ void TouchDriver::Steer(const engine::Vector2& origin, const engine::Vector2& di
     // finger ends, and the stick would take that as its centre.
     input_.QueuePointerDown(kStickFinger, origin);
     stickDown_ = true;
+    stickSeen_ = false;
     stickOrigin_ = origin;
     stickAt_ = origin;
     return;
@@ -38,6 +45,14 @@ void TouchDriver::Steer(const engine::Vector2& origin, const engine::Vector2& di
   if (target == stickAt_) return;
   input_.QueuePointerMove(kStickFinger, target);
   stickAt_ = target;
+}
+
+bool TouchDriver::Holds(int finger) const {
+  for (int i = 0; i < input_.TouchCount(); ++i) {
+    const engine::Touch touch = input_.GetTouch(i);
+    if (touch.fingerId == finger) return touch.phase != engine::TouchPhase::Ended && touch.phase != engine::TouchPhase::Canceled;
+  }
+  return false;
 }
 
 void TouchDriver::ReleaseStick() {

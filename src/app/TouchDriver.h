@@ -36,7 +36,10 @@ class TouchDriver {
 
  private:
   engine::Input& input_;
+  bool Holds(int finger) const;  // the finger is down as this frame's input sees it
+
   bool stickDown_ = false;
+  bool stickSeen_ = false;  // its press has reached the input
   engine::Vector2 stickOrigin_{0.f};
   engine::Vector2 stickAt_{0.f};
   bool tapDown_ = false;

@@ -129,6 +129,36 @@ TEST(TouchDriverTest, TheStickIsPressedAloneThenDraggedAndATapLiftsNextFrame) {
   EXPECT_EQ(touches.Taps(), 1);
 }
 
+// The window lets every pointer go when it loses focus (the page hidden): the stick is pressed again
+// at the next steer, not dragged as a finger that is no longer down.
+TEST(TouchDriverTest, AStickTheWindowLetGoIsPressedAgain) {
+  engine::Runtime runtime;
+  engine::Input& input = runtime.input();
+  TouchDriver touches(input);
+  auto frame = [&] {
+    touches.BeginFrame();
+    input.BeginFrame();
+  };
+  touches.Steer({500, 400}, {1, 0}, 100);
+  frame();
+  touches.Steer({500, 400}, {1, 0}, 100);
+  frame();
+  ASSERT_EQ(input.TouchCount(), 1);
+
+  input.QueueReleaseAll();
+  input.BeginFrame();  // Ended
+  frame();             // gone; the driver sees its finger let go
+  EXPECT_FALSE(touches.StickHeld());
+  touches.Steer({500, 400}, {1, 0}, 100);
+  frame();
+  ASSERT_EQ(input.TouchCount(), 1);
+  EXPECT_EQ(input.GetTouch(0).phase, engine::TouchPhase::Began);
+  EXPECT_EQ(input.GetTouch(0).position, (Vector2{500, 400})) << "pressed at the stick's centre first";
+  touches.Steer({500, 400}, {1, 0}, 100);
+  frame();
+  EXPECT_EQ(input.GetTouch(0).position, (Vector2{600, 400}));
+}
+
 }  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace app
