@@ -97,15 +97,19 @@ TEST(SteeringTest, FollowsTheRouteAroundAnObstacleCornerByCorner) {
   EXPECT_EQ(searches, 2);
 }
 
-TEST(TouchDriverTest, TheStickIsPressedAloneThenDraggedAndATapLiftsNextFrame) {
-  engine::Runtime runtime;
-  engine::Input& input = runtime.input();
-  TouchDriver touches(input);
-  auto frame = [&] {
+// The driver's events reach the input as a frame of the autopilot's and then the runtime's would.
+class TouchDriverTest : public ::testing::Test {
+ protected:
+  void frame() {
     touches.BeginFrame();
     input.BeginFrame();
-  };
+  }
+  engine::Runtime runtime;
+  engine::Input& input = runtime.input();
+  TouchDriver touches{input};
+};
 
+TEST_F(TouchDriverTest, TheStickIsPressedAloneThenDraggedAndATapLiftsNextFrame) {
   touches.Steer({500, 400}, {0, 2}, 100);  // press only
   frame();
   ASSERT_EQ(input.TouchCount(), 1);
@@ -131,14 +135,7 @@ TEST(TouchDriverTest, TheStickIsPressedAloneThenDraggedAndATapLiftsNextFrame) {
 
 // The window lets every pointer go when it loses focus (the page hidden): the stick is pressed again
 // at the next steer, not dragged as a finger that is no longer down.
-TEST(TouchDriverTest, AStickTheWindowLetGoIsPressedAgain) {
-  engine::Runtime runtime;
-  engine::Input& input = runtime.input();
-  TouchDriver touches(input);
-  auto frame = [&] {
-    touches.BeginFrame();
-    input.BeginFrame();
-  };
+TEST_F(TouchDriverTest, AStickTheWindowLetGoIsPressedAgain) {
   touches.Steer({500, 400}, {1, 0}, 100);
   frame();
   touches.Steer({500, 400}, {1, 0}, 100);
