@@ -284,14 +284,37 @@ void BodyBuilder::SetMotionSettings(BodySlot& s) {
 void BodyBuilder::ApplySettings(BodySlot& s, bool inWorld) {
   world_.Registry().Dynamic()[static_cast<size_t>(world_.Registry().SlotOf(s))] =
       s.component->isKinematic_ ? nullptr : s.body;
-  inWorld = inWorld && s.inWorld;
-  RemoveBodyFromWorld(s);
+  // Bullet files a body under static or moving as it joins, so new flags take a fresh entry; until
+  // the next Flush the body keeps its old one, and nothing steps in between.
   SetMass(s);
   SetMotionSettings(s);
-  if (inWorld) {
-    AddBodyToWorld(s);
+  if (inWorld && s.inWorld) {
+    Reinsert(s);
     world_.Sync().Wake(s);
   }
+}
+
+void BodyBuilder::Reinsert(BodySlot& s) {
+  if (!s.inWorld || s.reinsert) return;
+  s.reinsert = true;
+  reinserts_.push_back(world_.Registry().SlotOf(s));
+}
+
+// All out, then all in: each removal scans Bullet's whole pair cache, which the additions fill (a
+// blast lets go of thousands of fragments in one frame).
+void BodyBuilder::ReinsertAll() {
+  ColliderRegistry& registry = world_.Registry();
+  reinserting_.clear();
+  for (const int slot : reinserts_) {
+    BodySlot& s = registry.BodyAt(slot);
+    if (!s.reinsert) continue;  // freed since, or listed twice
+    s.reinsert = false;
+    if (s.dirty) continue;      // its rebuild adds it again
+    RemoveBodyFromWorld(s);
+    reinserting_.push_back(slot);
+  }
+  reinserts_.clear();
+  for (const int slot : reinserting_) AddBodyToWorld(registry.BodyAt(slot));
 }
 
 // In place: taking the body out of the Bullet world and back would scan the whole pair cache twice,
@@ -472,9 +495,11 @@ void BodyBuilder::RebuildBody(int slot) {
 }
 
 void BodyBuilder::Flush() {
+  if (pending_.size() + reinserts_.size() + dirtyBodies_.size() >= kBulkChange) world_.SweepPairsAtNextStep();
   // Resolving may mark bodies dirty; rebuilding never marks colliders pending.
   for (size_t i = 0; i < pending_.size(); ++i) Resolve(pending_[i]);
   pending_.clear();
+  ReinsertAll();
   for (size_t i = 0; i < dirtyBodies_.size(); ++i) RebuildBody(dirtyBodies_[i]);
   dirtyBodies_.clear();
   graveyard_.clear();

@@ -29,7 +29,7 @@ class BodyBuilder {
   void MarkPending(int collider);
   // A body's shape must be built again at the next Flush.
   void MarkDirty(int body);
-  bool HasWork() const { return !pending_.empty() || !dirtyBodies_.empty(); }
+  bool HasWork() const { return !pending_.empty() || !dirtyBodies_.empty() || !reinserts_.empty(); }
   // Builds what was marked; frees the shapes nothing points to any more.
   void Flush();
 
@@ -44,8 +44,10 @@ class BodyBuilder {
   void FreeRetired() { graveyard_.clear(); }
 
   // Mass, damping, gravity, axis locks and the static flag from the component's settings; inWorld
-  // re-adds the body (flags changed) when it is in the Bullet world.
+  // has a body in the Bullet world added again (flags changed) at the next Flush.
   void ApplySettings(BodySlot& slot, bool inWorld);
+  // The body joins the Bullet world again at the next Flush, with its layer as it is then.
+  void Reinsert(BodySlot& slot);
   // The body's shape was rescaled in place: inertia and bounds follow.
   void Rescaled(BodySlot& slot);
   // Before a step: the contact points of the bodies rescaled in place go (the step finds them anew).
@@ -79,6 +81,10 @@ class BodyBuilder {
   btCollisionShape* ShapeFromChildren(BodySlot& slot, const std::vector<Child>& children, btTransform& com);
   void SetMass(BodySlot& slot);
   void SetMotionSettings(BodySlot& slot);
+  void ReinsertAll();
+
+  // Colliders and bodies built or added again in one Flush from which their pairs are found in bulk.
+  static constexpr size_t kBulkChange = 256;
 
   PhysicsWorld& world_;
   SlabPool<btRigidBody> bodyPool_;
@@ -86,6 +92,7 @@ class BodyBuilder {
   btEmptyShape emptyShape_;
   std::vector<int> pending_;
   std::vector<int> dirtyBodies_;
+  std::vector<int> reinserts_, reinserting_;  // bodies to add again; those taken out at this Flush
   std::vector<int> triggers_;
   std::vector<int> ownObjects_;
   std::vector<std::unique_ptr<btCollisionShape>> graveyard_;

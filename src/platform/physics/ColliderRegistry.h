@@ -64,6 +64,7 @@ struct BodySlot {
   bool queued = false;       // in the sync queue: its Transform chain or layer changed, or a move is asked
   bool awakeListed = false;  // in the pose sync's list of kinematic bodies that may be awake
   bool rescaled = false;     // its shape was scaled in place since its contacts were last cleared
+  bool reinsert = false;     // to be added to the Bullet world again at the next Flush
   std::uint32_t velocityStep = 0;  // the step whose pre-step velocity is noted (awake when it began)
   Vector3 preStepVelocity{0.f};
 

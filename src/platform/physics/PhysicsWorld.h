@@ -108,6 +108,9 @@ class PhysicsWorld {
   std::uint32_t ChangeStep() const { return stepping_ ? stepCounter_ : stepCounter_ + 1; }
   const Vector3& Gravity() const { return gravity_; }
   bool InThisWorld(const Scene& scene) const;
+  // Many objects join at once (a load, a blast): Bullet finds their pairs in one sweep of its trees
+  // at the next step instead of one search as each joins or moves.
+  void SweepPairsAtNextStep() { broadphase_->m_deferedcollide = true; }
 
  private:
   class PairFilter;

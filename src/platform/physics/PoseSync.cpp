@@ -97,10 +97,7 @@ void PoseSync::SyncBody(int i) {
     migrating_.emplace_back(object);
     return;
   }
-  if (object.Layer() != s.layer && s.inWorld) {
-    world_.Builder().RemoveBodyFromWorld(s);
-    world_.Builder().AddBodyToWorld(s);
-  }
+  if (object.Layer() != s.layer) world_.Builder().Reinsert(s);
   if (s.hasMovePosition || s.hasMoveRotation) ApplyMove(s);
   // Nothing on the way to the root changed since the last sync: the pose is as it was.
   if (ChainStamp(rb.transform()) > s.poseStamp) {
