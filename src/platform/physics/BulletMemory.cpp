@@ -26,9 +26,11 @@ constexpr bool kRecycle = true;
 #endif
 
 // A header in front of each block keeps its size class (Bullet's free hook gets the pointer only);
-// 16 bytes, so what follows keeps malloc's alignment.
+// 16 bytes, so what follows keeps malloc's alignment. Small blocks come from the heap in chunks, so a
+// load or a blast that makes thousands of tree nodes and proxies at once asks the heap a few times.
 constexpr size_t kHeader = 16, kGranule = 16, kClasses = 16;  // classes up to 256 bytes
 constexpr size_t kLarge = kClasses;                               // the class of blocks not kept
+constexpr size_t kChunkBytes = 16 * 1024;
 
 struct FreeBlock {
   FreeBlock* next;
@@ -38,20 +40,39 @@ std::mutex lock;
 FreeBlock* freeLists[kClasses] = {};
 std::atomic<long long> heapAllocations{0};
 
+void* FromHeap(size_t bytes) {
+  void* raw = std::malloc(bytes);
+  if (raw) heapAllocations.fetch_add(1, std::memory_order_relaxed);
+  return raw;
+}
+
+// A chunk of blocks of one class onto its free list (under the lock); false when the heap is out.
+bool AddChunk(size_t cls) {
+  const size_t block = kHeader + (cls + 1) * kGranule, count = kChunkBytes / block;
+  auto* chunk = static_cast<unsigned char*>(FromHeap(block * count));
+  if (!chunk) return false;
+  for (size_t i = count; i-- > 0;) {
+    unsigned char* raw = chunk + i * block;
+    *reinterpret_cast<size_t*>(raw) = cls;
+    auto* free = reinterpret_cast<FreeBlock*>(raw + kHeader);
+    free->next = freeLists[cls];
+    freeLists[cls] = free;
+  }
+  return true;
+}
+
 void* Allocate(size_t size) {
   const size_t cls = size == 0 ? 0 : (size - 1) / kGranule;
   if (cls < kClasses) {
     std::lock_guard<std::mutex> guard(lock);
-    if (FreeBlock* block = freeLists[cls]) {
-      freeLists[cls] = block->next;
-      return block;
-    }
+    if (!freeLists[cls] && !AddChunk(cls)) return nullptr;
+    FreeBlock* block = freeLists[cls];
+    freeLists[cls] = block->next;
+    return block;
   }
-  const size_t bytes = cls < kClasses ? (cls + 1) * kGranule : size;
-  auto* raw = static_cast<unsigned char*>(std::malloc(bytes + kHeader));
+  auto* raw = static_cast<unsigned char*>(FromHeap(size + kHeader));
   if (!raw) return nullptr;
-  heapAllocations.fetch_add(1, std::memory_order_relaxed);
-  *reinterpret_cast<size_t*>(raw) = cls < kClasses ? cls : kLarge;
+  *reinterpret_cast<size_t*>(raw) = kLarge;
   return raw + kHeader;
 }
 

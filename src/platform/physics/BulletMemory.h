@@ -2,7 +2,8 @@
 
 // Bullet's small blocks, recycled. Bullet allocates through its own hook, and in a steady step it
 // still frees and makes again a few small blocks (broadphase tree nodes, as boxes move between its
-// two trees); kept in free lists by size, those cost no heap allocation after the first frames.
+// two trees); kept in free lists by size and taken from the heap in chunks, those cost no heap
+// allocation after the first frames.
 // Under AddressSanitizer the hook is left alone, so a block used after its release is still caught.
 
 namespace engine {
@@ -11,7 +12,8 @@ namespace engine {
 // physics system calls this again (a program that set its own hook meanwhile, such as a benchmark
 // timing bare Bullet, must have freed every block made through it by then).
 void UseBulletMemory();
-// Blocks the hook has taken from the heap since the program started (reused ones not counted).
+// Heap allocations the hook has made since the program started (a chunk of small blocks counts once,
+// a reused block not at all).
 long long BulletHeapAllocations();
 // False under AddressSanitizer, where every block goes to and from the heap.
 bool BulletMemoryRecycles();

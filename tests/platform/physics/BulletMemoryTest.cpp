@@ -40,6 +40,26 @@ TEST(BulletMemoryTest, SmallBlocksComeBackAndEveryBlockKeepsItsAlignmentAndBytes
   else EXPECT_EQ(made, 0) << "under AddressSanitizer Bullet's own hook is left alone";
 }
 
+// A burst of small blocks (a load's tree nodes) asks the heap for a few chunks, not once a block, and
+// no two blocks share a byte.
+TEST(BulletMemoryTest, ABurstOfSmallBlocksTakesFewHeapAllocations) {
+  UseBulletMemory();
+  if (!BulletMemoryRecycles()) GTEST_SKIP() << "under AddressSanitizer Bullet's own hook is left alone";
+  constexpr int kBlocks = 2000, kSize = 48;
+  const long long before = BulletHeapAllocations();
+  std::vector<unsigned char*> blocks;
+  for (int i = 0; i < kBlocks; ++i) {
+    blocks.push_back(static_cast<unsigned char*>(btAlignedAlloc(kSize, 16)));
+    std::memset(blocks.back(), i & 0xff, kSize);
+  }
+  EXPECT_LE(BulletHeapAllocations() - before, kBlocks / 50);
+  for (int i = 0; i < kBlocks; ++i) {
+    EXPECT_EQ(blocks[static_cast<size_t>(i)][0], i & 0xff);
+    EXPECT_EQ(blocks[static_cast<size_t>(i)][kSize - 1], i & 0xff);
+  }
+  for (unsigned char* p : blocks) btAlignedFree(p);
+}
+
 }  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine
