@@ -43,13 +43,14 @@ void PoseSync::SyncBodies() {
   syncing_.clear();
 }
 
+// Bullet's own list of moving bodies: a level's thousands of kinematic fragments are not in it.
 void PoseSync::NotePreStepVelocities() {
-  std::vector<btRigidBody*>& dynamic = world_.Registry().Dynamic();
-  std::vector<BodySlot>& bodies = world_.Registry().Bodies();
-  for (size_t i = 0; i < dynamic.size(); ++i)
-    if (const btRigidBody* b = dynamic[i]; b && b->isActive()) {
-      bodies[i].preStepVelocity = FromBt(b->getLinearVelocity());
-      bodies[i].velocityStep = world_.StepCounter();
+  const btAlignedObjectArray<btRigidBody*>& moving = world_.Bullet().getNonStaticRigidBodies();
+  for (int k = 0; k < moving.size(); ++k)
+    if (const btRigidBody* b = moving[k]; b->isActive()) {
+      BodySlot& s = world_.Registry().BodyAt(b->getUserIndex());
+      s.preStepVelocity = FromBt(b->getLinearVelocity());
+      s.velocityStep = world_.StepCounter();
     }
 }
 
@@ -203,21 +204,23 @@ void PoseSync::Migrate() {
 }
 
 void PoseSync::WriteBack() {
-  std::vector<btRigidBody*>& dynamic = world_.Registry().Dynamic();
   std::vector<BodySlot>& bodies = world_.Registry().Bodies();
+  const btAlignedObjectArray<btRigidBody*>& moving = world_.Bullet().getNonStaticRigidBodies();
   writes_.clear();
-  for (size_t i = 0; i < bodies.size(); ++i) {
-    if (!dynamic[i] || !dynamic[i]->isActive()) continue;
-    BodySlot& s = bodies[i];
+  for (int k = 0; k < moving.size(); ++k) {
+    const btRigidBody* b = moving[k];
+    if (!b->isActive()) continue;
+    const int i = b->getUserIndex();
+    BodySlot& s = bodies[static_cast<size_t>(i)];
     s.activeStep = world_.StepCounter();
-    btTransform t = s.body->getWorldTransform();
+    btTransform t = b->getWorldTransform();
     t.setOrigin(t.getOrigin() - t.getBasis() * s.comOffset.getOrigin());
-    writes_.push_back({s.depth, static_cast<int>(i), FromBt(t.getOrigin()), FromBt(t.getRotation())});
+    writes_.push_back({nestedCount_ > 0 ? s.depth : 0, i, FromBt(t.getOrigin()), FromBt(t.getRotation())});
   }
-  // A body under another body takes its local pose from where its parent has just been put.
-  if (nestedCount_ > 0)
-    std::sort(writes_.begin(), writes_.end(),  // by depth, then in body order: stable, without a buffer
-              [](const Write& a, const Write& b) { return std::tie(a.depth, a.body) < std::tie(b.depth, b.body); });
+  // In body order, whatever order Bullet keeps; a body under another body takes its local pose from
+  // where its parent has just been put, so by depth first.
+  std::sort(writes_.begin(), writes_.end(),
+            [](const Write& a, const Write& b) { return std::tie(a.depth, a.body) < std::tie(b.depth, b.body); });
   for (const Write& w : writes_)
     SetWorldPose(bodies[static_cast<size_t>(w.body)].component->transform(), w.position, w.rotation);
   for (const Write& w : writes_) {
