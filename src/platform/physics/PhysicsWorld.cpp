@@ -244,6 +244,7 @@ void PhysicsWorld::Step(float dt) {
     builder_.ClearRescaledContacts();
     sync_.NotePreStepVelocities();
     world_->stepSimulation(dt, 0, dt);
+    broadphase_->m_deferedcollide = false;  // a sweep every step would cost more than it saves
     sync_.SettleKinematicBodies(dt);
   }
   sync_.WriteBack();
