@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/PhysicsTestSupport.h"
@@ -244,6 +245,43 @@ TEST_F(RigidbodyTest, LayerChangeAtRunTimeChangesWhatABodyMeets) {
   piece.SetLayer(10);
   runtime.StepSeconds(0.5f);
   EXPECT_LT(piece.transform().Position().y, -0.3f);
+}
+
+// A blast lets go of many pieces in one frame, each turned dynamic and moved to a new layer: every
+// piece meets what its new layer meets, whether a few go (each found its pairs as it joins) or
+// hundreds (their pairs found together at the next step).
+TEST_F(RigidbodyTest, PiecesLetGoTogetherMeetWhatTheirNewLayerMeets) {
+  runtime.physicsSettings().SetIgnoreCollision(10, 0, true);  // layer 10 falls through the ground
+  for (const int side : {3, 20}) {
+    SCOPED_TRACE(side * side);
+    ContactRecorder::Journal().clear();
+    GameObject& ground = Box(runtime, "Ground", {0, -0.5f, 0}, {30, 1, 30});
+    std::vector<GameObject*> pieces;
+    for (int x = 0; x < side; ++x)
+      for (int z = 0; z < side; ++z) {
+        GameObject& piece = Box(runtime, "Piece", {x * 0.6f - 6.f, 0.25f, z * 0.6f - 6.f}, Vector3(0.5f));
+        Body(piece, true);
+        piece.AddComponent<ContactRecorder>();
+        pieces.push_back(&piece);
+      }
+    runtime.Step();
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      pieces[i]->GetComponent<Rigidbody>()->SetIsKinematic(false);
+      if (i % 2) pieces[i]->SetLayer(10);
+    }
+    runtime.StepSeconds(0.5f);
+    int resting = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      const float y = pieces[i]->transform().Position().y;
+      if (i % 2) EXPECT_LT(y, -0.3f) << i;
+      else EXPECT_NEAR(y, 0.25f, 0.05f) << i;
+      resting += i % 2 == 0;
+    }
+    EXPECT_EQ(ContactRecorder::Count("Piece.Collision:Ground"), resting);
+    runtime.Destroy(ground);
+    for (GameObject* piece : pieces) runtime.Destroy(*piece);
+    runtime.Step();
+  }
 }
 
 TEST_F(RigidbodyTest, ShrinkingBodyShrinksItsCollider) {
