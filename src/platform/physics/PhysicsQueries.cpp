@@ -8,6 +8,7 @@
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/TriggerPrefilter.h"
 
 namespace engine {
 
@@ -21,21 +22,32 @@ struct PhysicsQueries::OverlapCallback : btCollisionWorld::ContactResultCallback
   OverlapCallback(PhysicsQueries& q, std::uint32_t m, bool t, std::vector<Ref<Collider>>& o)
       : queries(q), mask(m), triggers(t), out(o) {}
 
+  // A shape plainly apart from the sphere or plainly inside it is answered here, as a trigger pair
+  // is; Bullet's contact test, which finds the same, runs on the rest.
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return queries.MayMatch(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!queries.MayMatch(object, mask, triggers)) return false;
+    switch (PrefilterTriggerPair(queries.probe_, *object)) {
+      case QuickOverlap::Apart: return false;
+      case QuickOverlap::Touching: Add(queries.world_.Registry().ColliderOfObject(object, 0)); return false;
+      case QuickOverlap::Unknown: return true;
+    }
+    return true;
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                            const btCollisionObjectWrapper* w1, int, int i1) override {
     if (cp.getDistance() > 0.f) return 0.f;
     const bool probeFirst = w0->getCollisionObject() == &queries.probe_;
-    const int slot = queries.world_.Registry().ColliderOfObject(
-        probeFirst ? w1->getCollisionObject() : w0->getCollisionObject(), probeFirst ? i1 : i0);
-    if (slot < 0) return 0.f;
+    Add(queries.world_.Registry().ColliderOfObject(probeFirst ? w1->getCollisionObject() : w0->getCollisionObject(),
+                                                   probeFirst ? i1 : i0));
+    return 0.f;
+  }
+  void Add(int slot) const {
+    if (slot < 0) return;
     ColliderSlot& s = queries.world_.Registry().ColliderAt(slot);
-    if (s.stamp == queries.queryStamp_ || !queries.Matches(slot, mask, triggers)) return 0.f;
+    if (s.stamp == queries.queryStamp_ || !queries.Matches(slot, mask, triggers)) return;
     s.stamp = queries.queryStamp_;
     out.emplace_back(s.component);
-    return 0.f;
   }
 
   PhysicsQueries& queries;

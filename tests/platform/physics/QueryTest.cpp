@@ -103,6 +103,39 @@ TEST_F(QueryTest, OverlapSphereReturnsEachColliderOnceWithMaskAndTriggerChoice) 
   }
 }
 
+// A sphere lists a shape exactly when it reaches into it: for each kind of shape, alone or as a body's
+// only collider, turned, with the sphere coming in askew past an edge or cap (so their boxes meet
+// while the shapes are still apart), from well inside to just outside. (Bullet rounds a box's edges
+// by its margin, 0.04: a sphere 0.01 into the sharp edge does not reach the rounded one.)
+TEST(QueryOverlapTest, ASphereListsAShapeExactlyWhenItReachesIntoIt) {
+  struct Shape {
+    const char* kind;
+    Vector3 anchor;  // the nearest point of the shape's core to the sphere, from the shape's centre
+    float surface;   // the shape's thickness round that point
+  };
+  const Vector3 askew = glm::normalize(Vector3(1, 1, 0));
+  // Turned a quarter about z, the box spans 2 along x and 1 along y; the capsule lies along x.
+  for (const Shape& shape : {Shape{"box", {1.f, 0.5f, 0.f}, 0.f}, Shape{"ball", Vector3(0.f), 0.6f},
+                            Shape{"capsule", {0.6f, 0.f, 0.f}, 0.4f}})
+    for (const bool asBody : {false, true})
+      for (const float gap : {-0.5f, -0.05f, -0.03f, 0.01f, 0.05f, 0.1f}) {
+        SCOPED_TRACE(std::string(shape.kind) + (asBody ? " body" : " collider") + " gap " + std::to_string(gap));
+        Runtime runtime;
+        const Vector3 at(3, 1, -2);
+        GameObject& o = runtime.CreateGameObject("Shape");
+        o.transform().SetPosition(at);
+        o.transform().SetRotation(math::AngleAxis(90.f, math::Forward));
+        if (shape.kind == std::string("box")) o.AddComponent<BoxCollider>().SetSize({1.f, 2.f, 3.f});
+        else if (shape.kind == std::string("ball")) o.AddComponent<SphereCollider>().SetRadius(0.6f);
+        else o.AddComponent<CapsuleCollider>().SetRadius(0.4f);
+        if (asBody) Body(o, true);
+        runtime.Step();
+        const float radius = 0.3f;
+        const Vector3 center = at + shape.anchor + askew * (shape.surface + radius + gap);
+        EXPECT_EQ(runtime.physics().OverlapSphere(center, radius).size(), gap < 0.f ? 1u : 0u);
+      }
+}
+
 TEST_F(QueryTest, QueriesSeeCollidersAddedRemovedAndMovedSinceTheLastStep) {
   GameObject& fresh = Box(runtime, "Fresh", {0, 5, 0}, {1, 1, 1});
   EXPECT_EQ(Names(runtime.physics().OverlapSphere({0, 5, 0}, 0.1f)), (std::vector<std::string>{"Fresh"}));
