@@ -23,12 +23,14 @@ GameObject::~GameObject() {
   // Descendants bottom-up without recursion (a tree may be thousands deep): emptying each object's
   // children after all of theirs means no destructor below reaches further down. Children go before
   // their parent, then components in reverse order of addition, the Transform last.
-  std::vector<GameObject*> order;
-  for (size_t i = 0; i < children_.size(); ++i) order.push_back(children_[i].get());
-  for (size_t i = 0; i < order.size(); ++i)
-    for (const auto& child : order[i]->children_) order.push_back(child.get());
-  for (auto it = order.rbegin(); it != order.rend(); ++it) (*it)->children_.clear();
-  children_.clear();
+  if (!children_.empty()) {
+    std::vector<GameObject*> order;
+    for (size_t i = 0; i < children_.size(); ++i) order.push_back(children_[i].get());
+    for (size_t i = 0; i < order.size(); ++i)
+      for (const auto& child : order[i]->children_) order.push_back(child.get());
+    for (auto it = order.rbegin(); it != order.rend(); ++it) (*it)->children_.clear();
+    children_.clear();
+  }
   while (!components_.empty()) components_.pop_back();
 }
 
