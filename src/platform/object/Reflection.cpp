@@ -36,6 +36,14 @@ const TypeInfo::Operation* TypeInfo::FindOperation(const std::string& name) cons
   return nullptr;
 }
 
+const std::string* TypeInfo::FindOperationName(const std::string& name) const {
+  for (const TypeInfo* t = this; t; t = t->base_) {
+    auto it = t->operations_.find(name);
+    if (it != t->operations_.end()) return &it->first;
+  }
+  return nullptr;
+}
+
 std::vector<std::string> TypeInfo::OperationNames() const {
   std::vector<std::string> names;
   for (const TypeInfo* t = this; t; t = t->base_)

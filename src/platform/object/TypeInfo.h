@@ -106,6 +106,8 @@ class TypeInfo {
   std::vector<const FieldInfo*> AllFields() const;
   const FieldInfo* FindField(const std::string& name) const;
   const Operation* FindOperation(const std::string& name) const;
+  // The registered copy of an operation's name (it lives as long as the type), or null.
+  const std::string* FindOperationName(const std::string& name) const;
   std::vector<std::string> OperationNames() const;
 
   // Whole-object helpers over AllFields().
