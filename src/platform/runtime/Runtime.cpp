@@ -200,7 +200,10 @@ GameObject& Runtime::CreateUninitialised(Scene& scene, GameObject* parent, std::
 }
 
 GameObject& Runtime::CloneTree(const GameObject& original, Scene& scene, GameObject* parent, CloneMap& map) {
-  return TreeCloner(map).Clone(original, scene, parent);
+  TreeCloner::Buffers buffers = std::move(cloneBuffers_);
+  GameObject& clone = TreeCloner(map, buffers).Clone(original, scene, parent);
+  cloneBuffers_ = std::move(buffers);
+  return clone;
 }
 
 GameObject& Runtime::InstantiateInto(const GameObject& original, Transform* parent,
@@ -216,37 +219,51 @@ GameObject& Runtime::InstantiateInto(const GameObject& original, Transform* pare
 }
 
 GameObject& Runtime::Instantiate(const GameObject& original, Transform* parent) {
-  CloneMap map;
-  return InstantiateInto(original, parent, nullptr, map);
+  CloneMap map = std::move(cloneMap_);
+  map.Clear();
+  GameObject& clone = InstantiateInto(original, parent, nullptr, map);
+  cloneMap_ = std::move(map);
+  return clone;
 }
 
 GameObject& Runtime::Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
                                  Transform* parent) {
-  CloneMap map;
+  CloneMap map = std::move(cloneMap_);
+  map.Clear();
   const std::pair<Vector3, Quaternion> pose{position, rotation};
-  return InstantiateInto(original, parent, &pose, map);
+  GameObject& clone = InstantiateInto(original, parent, &pose, map);
+  cloneMap_ = std::move(map);
+  return clone;
 }
 
 Component& Runtime::InstantiateComponent(const Component& component, Transform* parent,
                                          const std::pair<Vector3, Quaternion>* pose) {
-  CloneMap map;
+  CloneMap map = std::move(cloneMap_);
+  map.Clear();
   InstantiateInto(component.gameObject(), parent, pose, map);
-  return *static_cast<Component*>(map.Remap(const_cast<Component*>(&component)));
+  Component& clone = *static_cast<Component*>(map.Remap(const_cast<Component*>(&component)));
+  cloneMap_ = std::move(map);
+  return clone;
 }
 
 void Runtime::Initialise(GameObject& root) {
   // Nobody has observed a fresh tree's activation yet, so settle it without callbacks.
-  std::vector<GameObject*> settled;
+  std::vector<GameObject*> settled = std::move(settledScratch_);
+  settled.clear();
   root.CollectActivationChanges(!root.parent_ || root.parent_->activeInHierarchy_, settled);
-  std::vector<Ref<GameObject>> order;
+  settledScratch_ = std::move(settled);
+  std::vector<Ref<GameObject>> order = std::move(wakeScratch_);
+  order.clear();
   VisitTree(root, [&order](GameObject& o) {
     o.initialised_ = true;
     order.emplace_back(o);
     return TreeStep::Descend;
   });
-  if (!root.CanWake()) return;
-  for (const Ref<GameObject>& o : order)
-    if (o && o->activeInHierarchy_) Wake(*o);
+  if (root.CanWake())
+    for (const Ref<GameObject>& o : order)
+      if (o && o->activeInHierarchy_) Wake(*o);
+  order.clear();
+  wakeScratch_ = std::move(order);
 }
 
 void Runtime::Join(Component& component) {

@@ -15,6 +15,7 @@
 #include "platform/runtime/Scheduler.h"
 #include "platform/runtime/Teardown.h"
 #include "platform/runtime/Time.h"
+#include "platform/runtime/TreeCloner.h"
 #include "platform/services/DebugLog.h"
 
 namespace engine {
@@ -202,6 +203,13 @@ class Runtime {
   FrameLists frameLists_;
   Teardown teardown_;
   double fixedAccumulator_ = 0.0;
+
+  // Lists that clones and wake-ups work in, kept for their storage. Each is taken while in use (moved
+  // out, handed back after), so a clone or wake-up started from a hook meanwhile builds its own.
+  CloneMap cloneMap_;
+  TreeCloner::Buffers cloneBuffers_;
+  std::vector<GameObject*> settledScratch_;
+  std::vector<Ref<GameObject>> wakeScratch_;
 };
 
 }  // namespace engine

@@ -21,17 +21,19 @@ GameObject& TreeCloner::CreateUninitialised(Scene& scene, GameObject* parent, st
   return created;
 }
 
-std::vector<TreeCloner::Node> TreeCloner::ReadTree(const GameObject& original) {
-  std::vector<Node> nodes{{&original, SIZE_MAX}};
+void TreeCloner::ReadTree(const GameObject& original) {
+  std::vector<Node>& nodes = buffers_.nodes;
+  nodes.assign(1, {&original, SIZE_MAX});
   for (size_t i = 0; i < nodes.size(); ++i)
     for (const auto& child : nodes[i].source->children_) nodes.push_back({child.get(), i});
-  return nodes;
 }
 
 GameObject& TreeCloner::Clone(const GameObject& original, Scene& scene, GameObject* parent) {
-  const std::vector<Node> nodes = ReadTree(original);
-  std::vector<GameObject*> built(nodes.size());
-  pairs_.clear();
+  ReadTree(original);
+  const std::vector<Node>& nodes = buffers_.nodes;
+  std::vector<GameObject*>& built = buffers_.built;
+  built.assign(nodes.size(), nullptr);
+  buffers_.pairs.clear();
   for (size_t i = 0; i < nodes.size(); ++i) {
     const GameObject& source = *nodes[i].source;
     GameObject* targetParent = nodes[i].parent == SIZE_MAX ? parent : built[nodes[i].parent];
@@ -42,7 +44,8 @@ GameObject& TreeCloner::Clone(const GameObject& original, Scene& scene, GameObje
     map_.Add(&source, &target);
     CopyComponents(source, target);
   }
-  for (const Pair& p : pairs_) p.source->Type().CopyFields(FieldSelf(*p.source), FieldSelf(*p.target), map_);
+  for (const Pair& p : buffers_.pairs)
+    p.source->Type().CopyFields(FieldSelf(*p.source), FieldSelf(*p.target), map_);
   Transform::AdvanceChangeClock();  // the copies' poses were written as fields
   return *built[0];
 }
@@ -65,7 +68,7 @@ void TreeCloner::CopyComponents(const GameObject& source, GameObject& target) {
     }
     copy->enabled_ = component->enabled_;
     map_.Add(component.get(), copy);
-    pairs_.push_back({component.get(), copy});
+    buffers_.pairs.push_back({component.get(), copy});
   }
 }
 
