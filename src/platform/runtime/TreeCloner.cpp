@@ -53,6 +53,7 @@ GameObject& TreeCloner::Clone(const GameObject& original, Scene& scene, GameObje
 void TreeCloner::CopyComponents(const GameObject& source, GameObject& target) {
   // The first component is the Transform: the copy keeps its own, replaced when the source's is a
   // subclass (a RectTransform).
+  target.components_.reserve(source.components_.size());  // one block for the copy's list
   for (const auto& component : source.components_) {
     Component* copy = nullptr;
     if (component.get() == source.components_[0].get()) {
