@@ -76,9 +76,11 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::RefreshActivation() {
+  const bool parentActive = !parent_ || parent_->activeInHierarchy_;
+  // A live tree's hooks come from the runtime; a tree still being built or a template only settles.
+  if (initialised_ && !IsDormant()) return runtime().OnActivationChanged(*this, parentActive);
   std::vector<GameObject*> changed;
-  CollectActivationChanges(!parent_ || parent_->activeInHierarchy_, changed);
-  if (!changed.empty() && initialised_ && !IsDormant()) runtime().OnActivationChanged(changed);
+  CollectActivationChanges(parentActive, changed);
 }
 
 void GameObject::CollectActivationChanges(bool parentActive, std::vector<GameObject*>& changed) {

@@ -180,13 +180,6 @@ Transform* AcceptedParent(Runtime& runtime, const GameObject& original, Transfor
                                                           : std::string("it belongs to a template")));
   return nullptr;
 }
-
-std::vector<Ref<Component>> ComponentRefs(const GameObject& o) {
-  std::vector<Ref<Component>> refs;
-  refs.reserve(o.Components().size());
-  for (const auto& c : o.Components()) refs.emplace_back(c.get());
-  return refs;
-}
 }  // namespace
 
 GameObject& Runtime::CreateGameObject(std::string name, Scene* scene) {
@@ -309,8 +302,13 @@ void Runtime::OnComponentAdded(Component& component) {
 
 void Runtime::SetComponentEnabled(Component& component, bool) { SyncEnabled(component); }
 
-void Runtime::OnActivationChanged(const std::vector<GameObject*>& changed) {
-  std::vector<Ref<GameObject>> objects(changed.begin(), changed.end());
+void Runtime::OnActivationChanged(GameObject& root, bool parentActive) {
+  std::vector<GameObject*> changed = std::move(settledScratch_);
+  changed.clear();
+  root.CollectActivationChanges(parentActive, changed);
+  std::vector<Ref<GameObject>> objects = std::move(activatedScratch_);
+  objects.assign(changed.begin(), changed.end());
+  settledScratch_ = std::move(changed);  // handed back before any hook runs
   for (const Ref<GameObject>& ref : objects) {
     GameObject* o = ref.Get();
     if (!o) continue;
@@ -318,12 +316,19 @@ void Runtime::OnActivationChanged(const std::vector<GameObject*>& changed) {
       Wake(*o);
       continue;
     }
-    for (const Ref<Component>& c : ComponentRefs(*o)) {
+    std::vector<Ref<Component>> components = std::move(componentScratch_);
+    components.clear();
+    for (const auto& c : o->components_) components.emplace_back(c.get());
+    for (const Ref<Component>& c : components) {
       if (!c) continue;
       if (!o->activeInHierarchy_) scheduler_.StopAll(*c);
       SyncEnabled(*c);
     }
+    components.clear();
+    componentScratch_ = std::move(components);
   }
+  objects.clear();
+  activatedScratch_ = std::move(objects);
 }
 
 void Runtime::Destroy(Object& object, float delay) {

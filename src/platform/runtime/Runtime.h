@@ -147,7 +147,8 @@ class Runtime {
   GameObject& CloneTree(const GameObject& original, Scene& scene, GameObject* parent, CloneMap& map);
   // Marks a freshly built or cloned tree as complete and wakes its active part.
   void Initialise(GameObject& root);
-  void OnActivationChanged(const std::vector<GameObject*>& changed);
+  // Settles the activation of a live tree whose own or parent's flag changed, sending the hooks.
+  void OnActivationChanged(GameObject& root, bool parentActive);
   void OnComponentAdded(Component& component);
   void SetComponentEnabled(Component& component, bool enabled);
   // Frees a tree now, after OnDisable and OnDestroy of its components.
@@ -209,7 +210,8 @@ class Runtime {
   CloneMap cloneMap_;
   TreeCloner::Buffers cloneBuffers_;
   std::vector<GameObject*> settledScratch_;
-  std::vector<Ref<GameObject>> wakeScratch_;
+  std::vector<Ref<GameObject>> wakeScratch_, activatedScratch_;
+  std::vector<Ref<Component>> componentScratch_;
 };
 
 }  // namespace engine
