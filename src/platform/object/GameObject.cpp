@@ -11,8 +11,9 @@ namespace engine {
 
 GRENADIER_REFLECT(GameObject) {}
 
-GameObject::GameObject(std::string name) {
+GameObject::GameObject(std::string name, size_t componentCapacity) {
   SetName(std::move(name));
+  components_.reserve(componentCapacity);
   auto transform = std::make_unique<Transform>();
   transform_ = transform.get();
   transform_->gameObject_ = this;

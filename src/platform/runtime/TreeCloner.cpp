@@ -12,8 +12,9 @@
 
 namespace engine {
 
-GameObject& TreeCloner::CreateUninitialised(Scene& scene, GameObject* parent, std::string name) {
-  auto object = std::make_unique<GameObject>(std::move(name));
+GameObject& TreeCloner::CreateUninitialised(Scene& scene, GameObject* parent, std::string name,
+                                            size_t componentCapacity) {
+  auto object = std::make_unique<GameObject>(std::move(name), componentCapacity);
   GameObject& created = *object;
   created.scene_ = &scene;
   created.parent_ = parent;
@@ -37,7 +38,7 @@ GameObject& TreeCloner::Clone(const GameObject& original, Scene& scene, GameObje
   for (size_t i = 0; i < nodes.size(); ++i) {
     const GameObject& source = *nodes[i].source;
     GameObject* targetParent = nodes[i].parent == SIZE_MAX ? parent : built[nodes[i].parent];
-    GameObject& target = CreateUninitialised(scene, targetParent, source.Name());
+    GameObject& target = CreateUninitialised(scene, targetParent, source.Name(), source.components_.size());
     built[i] = &target;
     target.layer_ = source.layer_;
     target.activeSelf_ = source.activeSelf_;
@@ -53,7 +54,6 @@ GameObject& TreeCloner::Clone(const GameObject& original, Scene& scene, GameObje
 void TreeCloner::CopyComponents(const GameObject& source, GameObject& target) {
   // The first component is the Transform: the copy keeps its own, replaced when the source's is a
   // subclass (a RectTransform).
-  target.components_.reserve(source.components_.size());  // one block for the copy's list
   for (const auto& component : source.components_) {
     Component* copy = nullptr;
     if (component.get() == source.components_[0].get()) {

@@ -39,7 +39,8 @@ class TreeCloner {
   GameObject& Clone(const GameObject& original, Scene& scene, GameObject* parent);
 
   // A bare object in a scene or under a parent; it wakes with its tree when the runtime initialises it.
-  static GameObject& CreateUninitialised(Scene& scene, GameObject* parent, std::string name);
+  static GameObject& CreateUninitialised(Scene& scene, GameObject* parent, std::string name,
+                                         size_t componentCapacity = 1);
 
  private:
   void ReadTree(const GameObject& original);
