@@ -50,12 +50,14 @@ struct FrameCosts {
   long long steadyFrames = 0, steadyAllocations = 0;
   std::string scene;
   long long sinceLoad = 0;
+  bool loaded = false;  // a scene was loaded during the frame: a level started again keeps its name
 
   void Note(engine::Runtime& runtime, double seconds, long long allocated) {
     const std::string& now = runtime.scenes().GetActiveScene().Name();
-    if (now != scene) {
+    if (loaded || now != scene) {
       scene = now;
       sinceLoad = 0;
+      loaded = false;
     }
     ++sinceLoad;
     LevelCost& cost = levels[scene];
@@ -76,6 +78,7 @@ app::CampaignSummary PlayCampaign(const fs::path& data, FrameCosts& costs, doubl
   options.dataDir = data.string();
   engine::Runtime runtime(options);
   app::Campaign campaign(runtime, {std::nullopt, 1000000});
+  runtime.scenes().AddSceneLoadedListener([&costs](engine::Scene&) { costs.loaded = true; });
   costs.scene.clear();
   const auto start = std::chrono::steady_clock::now();
   const double cpuStart = ThreadCpuSeconds();

@@ -69,7 +69,7 @@ Autopilot::Autopilot(engine::Runtime& runtime)
           if (const auto ground = navigation.SamplePosition(to, kGoalSnapDistance))
             path = navigation.FindPath(from, ground->position);
         return path.status == engine::NavMeshPathStatus::PathInvalid ? std::vector<engine::Vector3>{}
-                                                                     : path.corners;
+                                                                     : std::move(path.corners);
       }) {}
 
 void Autopilot::BeforeFrame() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "audio/AudioManager.h"
 #include "platform/object/Reflection.h"
@@ -13,6 +14,8 @@ namespace game {
 namespace {
 // A source at a pitch near 0 barely advances; its end is still scheduled, at most this far out.
 constexpr float kSlowestPitch = 0.01f;
+// The end-of-sound call's name, built once: every playing schedules and cancels it.
+const std::string kFinishPlaying = "OnAudioFinishPlaying";
 }  // namespace
 
 GRENADIER_REFLECT(AudioUnit) { type.Operation("OnAudioFinishPlaying", &AudioUnit::OnAudioFinishPlaying); }
@@ -103,12 +106,12 @@ void AudioUnit::SetIsPlaying(bool playing) {
     source->PlayDelayed(curDelay);
   }
   // A former playing's end-of-sound call must not cut this one short.
-  CancelInvoke("OnAudioFinishPlaying");
+  CancelInvoke(kFinishPlaying);
   if (!source || !source->Loop()) {
     const engine::AudioClip* clip = source ? source->Clip() : nullptr;
     const float length = clip ? clip->Length() : 0.f;
     const float rate = std::max(source ? source->Pitch() : 1.f, kSlowestPitch);
-    Invoke("OnAudioFinishPlaying", curDelay + length / rate);
+    Invoke(kFinishPlaying, curDelay + length / rate);
   }
   if (manager && manager->playingArea) transform().SetParent(manager->playingArea.Get(), true);
 }

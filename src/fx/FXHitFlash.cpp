@@ -1,5 +1,8 @@
 #include "fx/FXHitFlash.h"
 
+#include <utility>
+#include <vector>
+
 #include "combat/Enemy.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Reflection.h"
@@ -43,19 +46,21 @@ void FXHitFlash::OnDisable() {
 void FXHitFlash::Begin() {
   const char* const key = engine::SceneCollector::kColorProperty;
   saved_.clear();
-  for (engine::MeshRenderer* renderer : gameObject().GetComponentsInChildren<engine::MeshRenderer>()) {
+  const std::vector<engine::MeshRenderer*> renderers = gameObject().GetComponentsInChildren<engine::MeshRenderer>();
+  saved_.reserve(renderers.size());
+  for (engine::MeshRenderer* renderer : renderers) {
     engine::MaterialPropertyBlock block;
     renderer->GetPropertyBlock(block);
     engine::Color base{1.f};
     if (block.HasColor(key)) base = block.GetColor(key);
     else if (const engine::Material* material = renderer->sharedMaterial(); material && material->Properties().HasColor(key))
       base = material->GetColor(key);
-    saved_.push_back({engine::Ref<engine::MeshRenderer>(renderer), block});
     engine::MaterialPropertyBlock lit = block;
+    saved_.push_back({engine::Ref<engine::MeshRenderer>(renderer), std::move(block)});
     engine::Color tint = base + (flashColor - base) * strength;
     tint.a = base.a;
     lit.SetColor(key, tint);
-    renderer->SetPropertyBlock(lit);
+    renderer->SetPropertyBlock(std::move(lit));
   }
   flashing_ = true;
   left_ = duration;

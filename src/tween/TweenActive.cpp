@@ -22,7 +22,7 @@ void TweenActive::SetState(bool value) {
   state = value;
   tween.Kill();
   tween = tweening::Play(*this, value ? 1.f : 0.f, value ? timeIn : timeOut, engine::Ease::Linear, 0.f,
-                         ignoreTimeScale, value ? &TweenActive::OnInComplete : &TweenActive::OnOutComplete);
+                         ignoreTimeScale, value);
 }
 
 void TweenActive::In() {

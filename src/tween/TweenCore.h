@@ -46,7 +46,7 @@ class TweenCore : public Base {
   void Transition(bool in, float duration, bool ignoreTimeScale) {
     tween.Kill();
     tween = tweening::Play(self(), in ? valueIn : valueOut, duration, in ? easeIn : easeOut, in ? delayIn : delayOut,
-                           ignoreTimeScale, in ? &Derived::OnInComplete : &Derived::OnOutComplete);
+                           ignoreTimeScale, in);
   }
   // The duration of the transition toward `in`: the state's time, or what its external function says.
   float Duration(bool in, const tweening::ExternalTime& externalIn = {},

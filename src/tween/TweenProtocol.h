@@ -19,17 +19,18 @@ using ExternalTime = std::function<float()>;
 inline float DurationOf(const ExternalTime& external, float time) { return external ? external() : time; }
 
 // Starts a transition of the component's value: from CurValue() at its first step toward `end`,
-// every step written through SetValue, ending in `complete`.
+// every step written through SetValue, ending in OnInComplete (toward in) or OnOutComplete. The
+// completion captures a flag, not a member pointer, so that it fits in the callback without a heap block.
 template <class C, class V>
 engine::Tween Play(C& self, const V& end, float duration, engine::Ease ease, float delay, bool ignoreTimeScale,
-                   void (C::*complete)()) {
+                   bool in) {
   return self.runtime()
       .tweens()
       .To(self, [&self]() -> V { return self.CurValue(); }, [&self](const V& v) { self.SetValue(v); }, end, duration)
       .SetEase(ease)
       .SetDelay(delay)
       .SetIgnoreTimeScale(ignoreTimeScale)
-      .OnComplete([&self, complete] { (self.*complete)(); });
+      .OnComplete([&self, in] { in ? self.OnInComplete() : self.OnOutComplete(); });
 }
 
 // The full transition to in: from the out value, whatever the current one.

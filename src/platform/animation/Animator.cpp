@@ -192,23 +192,27 @@ void Animator::Advance(float dt) {
 
 void Animator::FireEvents(const AnimatorStateMachine::Step& step) {
   if (!step.clip) return;
-  std::vector<size_t> passed;
+  std::vector<AnimatorStateMachine::PassedEvent> passed = std::move(passedScratch_);
   AnimatorStateMachine::EventsPassed(*step.clip, step.clipFrom, step.clipTo, step.fresh, passed);
-  for (const size_t index : passed) SendEvent(*step.clip, step.clip->events[index].functionName);
+  for (const AnimatorStateMachine::PassedEvent& event : passed)
+    SendEvent(*step.clip, step.clip->events[event.index].functionName);
+  passedScratch_ = std::move(passed);
 }
 
 void Animator::SendEvent(const AnimationClip& clip, const std::string& function) {
-  std::vector<Ref<Component>> receivers;
+  std::vector<Ref<Component>> receivers = std::move(receiversScratch_);
+  receivers.clear();
   for (const auto& c : gameObject().Components())
     if (c->Type().FindOperation(function)) receivers.emplace_back(c.get());
-  if (receivers.empty()) {
-    Warn("event:" + function, fmt::format("Animator on \"{}\": the event \"{}\" of clip \"{}\" has no receiver",
-                                          gameObject().Name(), function, clip.Path()));
-    return;
-  }
+  if (receivers.empty())
+    Warn("event:" + function,
+         fmt::format("Animator on \"{}\": the event \"{}\" of clip \"{}\" has no receiver",
+                     gameObject().Name(), function, clip.Path()));
   for (const Ref<Component>& ref : receivers)
     if (Component* receiver = ref.Get())
       GuardedCall(*receiver, function, [&] { (*receiver->Type().FindOperation(function))(*receiver); });
+  receivers.clear();
+  receiversScratch_ = std::move(receivers);
 }
 
 void Animator::WritePose() {

@@ -119,6 +119,10 @@ class Animator : public Component {
   Vector3 deltaPosition_{0.f};
   Quaternion deltaRotation_ = math::Identity;
   std::vector<std::string> missingBones_;
+  // FireEvents' and SendEvent's lists, kept for their storage (taken while in use: the receivers run
+  // game code, which may step an animator again).
+  std::vector<AnimatorStateMachine::PassedEvent> passedScratch_;
+  std::vector<Ref<Component>> receiversScratch_;
   std::set<std::string> warned_;
 };
 

@@ -188,7 +188,7 @@ AnimatorStateMachine::Step AnimatorStateMachine::Advance(Playing& playing, float
 }
 
 void AnimatorStateMachine::EventsPassed(const AnimationClip& clip, double from, double to, bool includeFrom,
-                                        std::vector<size_t>& out) {
+                                        std::vector<PassedEvent>& out) {
   out.clear();
   if (clip.events.empty() || (from == to && !includeFrom)) return;
   const bool forward = to >= from;
@@ -196,11 +196,13 @@ void AnimatorStateMachine::EventsPassed(const AnimationClip& clip, double from, 
   const bool loInclusive = forward ? includeFrom : true;
   const bool hiInclusive = forward ? true : includeFrom;
   auto inside = [&](double at) { return (at > lo || (loInclusive && at == lo)) && (at < hi || (hiInclusive && at == hi)); };
-  struct Hit {
-    double at;
-    size_t index;
+  // Each hit goes after those at the same time: events at one time keep the clip's order.
+  const auto add = [&](double at, size_t index) {
+    const auto later =
+        std::upper_bound(out.begin(), out.end(), at,
+                         [forward](double a, const PassedEvent& e) { return forward ? a < e.at : a > e.at; });
+    out.insert(later, {at, index});
   };
-  std::vector<Hit> hits;
   const double length = clip.length;
   for (size_t i = 0; i < clip.events.size(); ++i) {
     const double time = clip.events[i].time;
@@ -209,15 +211,12 @@ void AnimatorStateMachine::EventsPassed(const AnimationClip& clip, double from, 
       for (int n = 0; n < kMaxPassesPerStep; ++n, pass += 1.0) {
         const double at = time + pass * length;
         if (at > hi) break;
-        if (inside(at)) hits.push_back({at, i});
+        if (inside(at)) add(at, i);
       }
     } else if (time <= length && inside(time)) {
-      hits.push_back({time, i});
+      add(time, i);
     }
   }
-  std::stable_sort(hits.begin(), hits.end(),
-                   [&](const Hit& a, const Hit& b) { return forward ? a.at < b.at : a.at > b.at; });
-  for (const Hit& hit : hits) out.push_back(hit.index);
 }
 
 void AnimatorStateMachine::EndFadeIfDone() {

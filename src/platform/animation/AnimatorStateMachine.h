@@ -100,10 +100,15 @@ class AnimatorStateMachine {
   Sample CurrentSample() const { return SampleOf(current_); }
   Sample NextSample() const { return SampleOf(next_); }
 
+  // An event a step passed: where in the clip's time it fell, and its index in the clip's events.
+  struct PassedEvent {
+    double at;
+    size_t index;
+  };
   // The events of a clip that a step passed, in playback order: forward playback counts (from, to],
   // backward [to, from); the state's first step includes its start.
   static void EventsPassed(const AnimationClip& clip, double from, double to, bool includeFrom,
-                           std::vector<size_t>& out);
+                           std::vector<PassedEvent>& out);
 
  private:
   const AnimatorState* StateAt(int index) const;

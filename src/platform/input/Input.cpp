@@ -62,12 +62,15 @@ void Input::BeginFrame() {
 
   // An event that would undo, within this frame, what an earlier one of the batch did waits for the
   // next frame, and so does everything after it for the same pointer or key, to keep their order.
-  Deferred deferred;
+  deferred_.events.clear();
+  deferred_.pointers.clear();
+  deferred_.keys.clear();
   for (const Event& e : queue_) {
-    if (e.kind == EventKind::KeyDown || e.kind == EventKind::KeyUp) ApplyKeyEvent(e, deferred);
-    else ApplyPointerEvent(e, deferred);
+    if (e.kind == EventKind::KeyDown || e.kind == EventKind::KeyUp) ApplyKeyEvent(e, deferred_);
+    else ApplyPointerEvent(e, deferred_);
   }
-  queue_ = std::move(deferred.events);
+  // Swapped, not moved: both lists keep their storage from frame to frame.
+  queue_.swap(deferred_.events);
   UpdateAxes(runtime_.time().unscaledDeltaTime);
 }
 

@@ -113,6 +113,7 @@ class Input {
 
   Runtime& runtime_;
   std::vector<Event> queue_;
+  Deferred deferred_;  // BeginFrame's lists, kept for their storage
   std::vector<Touch> touches_;
   std::vector<KeyCode> held_, down_, up_;
   Vector2 mousePosition_{0.f};

@@ -71,6 +71,7 @@ NavMeshPath NavMeshData::Path(const Vector3& from, const Vector3& to, int areaMa
   if (dtStatusFailed(query_->findStraightPath(Ptr(start), Ptr(end), polys, count, corners, flags, refs, &cornerCount,
                                               kMaxPathCorners)))
     return path;
+  path.corners.reserve(static_cast<size_t>(cornerCount));
   for (int i = 0; i < cornerCount; ++i) path.corners.emplace_back(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
   path.status = complete ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial;
   return path;

@@ -10,6 +10,10 @@ ChildList::ChildList() = default;
 ChildList::~ChildList() = default;
 
 void ChildList::push_back(std::unique_ptr<GameObject> object) {
+  // A full list with a good share of holes closes them instead of growing: a list that objects keep
+  // joining and leaving (a scene's roots, an effects container) stays within its storage, and each
+  // pass frees at least a quarter of it for the pushes that follow.
+  if (items_.size() == items_.capacity() && holes_ > 0 && holes_ * 4 >= items_.size()) Compact();
   object->siblingSlot_ = items_.size();
   items_.push_back(std::move(object));
 }

@@ -16,15 +16,17 @@ void EventList::Invoke() const {
   // Copies: an action may rewire or destroy the list's owner.
   const std::vector<Action> actions = actions_;
   const std::vector<std::function<void()>> listeners = listeners_;
-  const std::string event = name_.empty() ? std::string("an event") : "event \"" + name_ + "\"";
+  // The list's name as the raise began, worded only for a report.
+  const std::string name = name_;
+  const auto event = [&name] { return name.empty() ? std::string("an event") : "event \"" + name + "\""; };
   for (const Action& action : actions) {
     Component* target = action.target.Get();
     if (!target) continue;
     const TypeInfo::Operation* op = target->Type().FindOperation(action.operation);
     if (!op) continue;
-    GuardedCall(target, [&] { return action.operation + " raised by " + event; }, [&] { (*op)(*target); });
+    GuardedCall(target, [&] { return action.operation + " raised by " + event(); }, [&] { (*op)(*target); });
   }
-  for (const auto& listener : listeners) GuardedCall(nullptr, [&] { return "a listener of " + event; }, listener);
+  for (const auto& listener : listeners) GuardedCall(nullptr, [&] { return "a listener of " + event(); }, listener);
 }
 
 void Codec<EventList>::Load(const Json& j, EventList& list, LoadContext& ctx) {

@@ -11,8 +11,9 @@ namespace engine {
 
 GRENADIER_REFLECT(GameObject) {}
 
-GameObject::GameObject(std::string name) {
+GameObject::GameObject(std::string name, size_t componentCapacity) {
   SetName(std::move(name));
+  components_.reserve(componentCapacity);
   auto transform = std::make_unique<Transform>();
   transform_ = transform.get();
   transform_->gameObject_ = this;
@@ -23,12 +24,14 @@ GameObject::~GameObject() {
   // Descendants bottom-up without recursion (a tree may be thousands deep): emptying each object's
   // children after all of theirs means no destructor below reaches further down. Children go before
   // their parent, then components in reverse order of addition, the Transform last.
-  std::vector<GameObject*> order;
-  for (size_t i = 0; i < children_.size(); ++i) order.push_back(children_[i].get());
-  for (size_t i = 0; i < order.size(); ++i)
-    for (const auto& child : order[i]->children_) order.push_back(child.get());
-  for (auto it = order.rbegin(); it != order.rend(); ++it) (*it)->children_.clear();
-  children_.clear();
+  if (!children_.empty()) {
+    std::vector<GameObject*> order;
+    for (size_t i = 0; i < children_.size(); ++i) order.push_back(children_[i].get());
+    for (size_t i = 0; i < order.size(); ++i)
+      for (const auto& child : order[i]->children_) order.push_back(child.get());
+    for (auto it = order.rbegin(); it != order.rend(); ++it) (*it)->children_.clear();
+    children_.clear();
+  }
   while (!components_.empty()) components_.pop_back();
 }
 
@@ -74,9 +77,11 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::RefreshActivation() {
+  const bool parentActive = !parent_ || parent_->activeInHierarchy_;
+  // A live tree's hooks come from the runtime; a tree still being built or a template only settles.
+  if (initialised_ && !IsDormant()) return runtime().OnActivationChanged(*this, parentActive);
   std::vector<GameObject*> changed;
-  CollectActivationChanges(!parent_ || parent_->activeInHierarchy_, changed);
-  if (!changed.empty() && initialised_ && !IsDormant()) runtime().OnActivationChanged(changed);
+  CollectActivationChanges(parentActive, changed);
 }
 
 void GameObject::CollectActivationChanges(bool parentActive, std::vector<GameObject*>& changed) {

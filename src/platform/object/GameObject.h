@@ -22,7 +22,9 @@ class GameObject final : public Object {
   GRENADIER_OBJECT(GameObject, Object)
 
  public:
-  explicit GameObject(std::string name);
+  // componentCapacity: how many components the object is expected to hold, its Transform included
+  // (a clone knows; its list is then sized once).
+  explicit GameObject(std::string name, size_t componentCapacity = 1);
   ~GameObject() override;
 
   Scene& scene() const { return *scene_; }

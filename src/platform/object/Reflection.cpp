@@ -36,6 +36,27 @@ const TypeInfo::Operation* TypeInfo::FindOperation(const std::string& name) cons
   return nullptr;
 }
 
+Object* CloneMap::Remap(Object* original) const {
+  const auto before = [](const std::pair<const Object*, Object*>& p, const Object* o) {
+    return std::less<const Object*>()(p.first, o);
+  };
+  if (!sorted_) {
+    std::sort(pairs_.begin(), pairs_.end(),
+              [](const auto& a, const auto& b) { return std::less<const Object*>()(a.first, b.first); });
+    sorted_ = true;
+  }
+  auto it = std::lower_bound(pairs_.begin(), pairs_.end(), original, before);
+  return it != pairs_.end() && it->first == original ? it->second : original;
+}
+
+const std::string* TypeInfo::FindOperationName(const std::string& name) const {
+  for (const TypeInfo* t = this; t; t = t->base_) {
+    auto it = t->operations_.find(name);
+    if (it != t->operations_.end()) return &it->first;
+  }
+  return nullptr;
+}
+
 std::vector<std::string> TypeInfo::OperationNames() const {
   std::vector<std::string> names;
   for (const TypeInfo* t = this; t; t = t->base_)

@@ -33,16 +33,23 @@ struct ContentError {
 };
 
 // Originals mapped to their clones while a tree is copied; references outside the tree stay as they are.
+// Each original is added once, and lookups come after the whole tree is recorded: a flat list, sorted
+// at the first lookup, serves them and keeps its storage when cleared for the next clone.
 class CloneMap {
  public:
-  void Add(const Object* original, Object* clone) { map_[original] = clone; }
-  Object* Remap(Object* original) const {
-    auto it = map_.find(original);
-    return it == map_.end() ? original : it->second;
+  void Add(const Object* original, Object* clone) {
+    pairs_.emplace_back(original, clone);
+    sorted_ = false;
+  }
+  Object* Remap(Object* original) const;
+  void Clear() {
+    pairs_.clear();
+    sorted_ = true;
   }
 
  private:
-  std::unordered_map<const Object*, Object*> map_;
+  mutable std::vector<std::pair<const Object*, Object*>> pairs_;
+  mutable bool sorted_ = true;
 };
 
 template <class C>
@@ -106,6 +113,8 @@ class TypeInfo {
   std::vector<const FieldInfo*> AllFields() const;
   const FieldInfo* FindField(const std::string& name) const;
   const Operation* FindOperation(const std::string& name) const;
+  // The registered copy of an operation's name (it lives as long as the type), or null.
+  const std::string* FindOperationName(const std::string& name) const;
   std::vector<std::string> OperationNames() const;
 
   // Whole-object helpers over AllFields().

@@ -81,9 +81,12 @@ Random& ParticleSystem::Draws() {
 void ParticleSystem::Emit(int count) { Emit(EmitParams{}, count); }
 
 void ParticleSystem::Emit(const EmitParams& params, int count) {
-  // A burst grows the buffer once, not by doubling through it.
-  if (count > 1) particles_.reserve(std::min(particles_.size() + static_cast<size_t>(count),
-                                             static_cast<size_t>(std::max(maxParticles, 0))));
+  // A burst grows the buffer once, not by doubling through it; growing still doubles, so a steady
+  // trickle of small bursts stops reallocating once the buffer fits the system's peak.
+  const size_t cap = static_cast<size_t>(std::max(maxParticles, 0));
+  const size_t needed = std::min(particles_.size() + static_cast<size_t>(std::max(count, 0)), cap);
+  if (count > 1 && needed > particles_.capacity())
+    particles_.reserve(std::min(std::max(needed, 2 * particles_.capacity()), cap));
   for (int i = 0; i < count; ++i) EmitOne(params);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "platform/object/Component.h"
 #include "platform/render/Material.h"
@@ -28,6 +29,7 @@ class Renderer : public Component {
 
   // Per-renderer overrides of the material's values, copied in and out.
   void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+  void SetPropertyBlock(MaterialPropertyBlock&& block) { block_ = std::move(block); }
   // Replaces `block`'s contents with this renderer's overrides (empty when none are set).
   void GetPropertyBlock(MaterialPropertyBlock& block) const { block = block_; }
   bool HasPropertyBlock() const { return !block_.IsEmpty(); }

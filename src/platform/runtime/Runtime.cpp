@@ -180,13 +180,6 @@ Transform* AcceptedParent(Runtime& runtime, const GameObject& original, Transfor
                                                           : std::string("it belongs to a template")));
   return nullptr;
 }
-
-std::vector<Ref<Component>> ComponentRefs(const GameObject& o) {
-  std::vector<Ref<Component>> refs;
-  refs.reserve(o.Components().size());
-  for (const auto& c : o.Components()) refs.emplace_back(c.get());
-  return refs;
-}
 }  // namespace
 
 GameObject& Runtime::CreateGameObject(std::string name, Scene* scene) {
@@ -200,7 +193,10 @@ GameObject& Runtime::CreateUninitialised(Scene& scene, GameObject* parent, std::
 }
 
 GameObject& Runtime::CloneTree(const GameObject& original, Scene& scene, GameObject* parent, CloneMap& map) {
-  return TreeCloner(map).Clone(original, scene, parent);
+  TreeCloner::Buffers buffers = std::move(cloneBuffers_);
+  GameObject& clone = TreeCloner(map, buffers).Clone(original, scene, parent);
+  cloneBuffers_ = std::move(buffers);
+  return clone;
 }
 
 GameObject& Runtime::InstantiateInto(const GameObject& original, Transform* parent,
@@ -216,37 +212,51 @@ GameObject& Runtime::InstantiateInto(const GameObject& original, Transform* pare
 }
 
 GameObject& Runtime::Instantiate(const GameObject& original, Transform* parent) {
-  CloneMap map;
-  return InstantiateInto(original, parent, nullptr, map);
+  CloneMap map = std::move(cloneMap_);
+  map.Clear();
+  GameObject& clone = InstantiateInto(original, parent, nullptr, map);
+  cloneMap_ = std::move(map);
+  return clone;
 }
 
 GameObject& Runtime::Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
                                  Transform* parent) {
-  CloneMap map;
+  CloneMap map = std::move(cloneMap_);
+  map.Clear();
   const std::pair<Vector3, Quaternion> pose{position, rotation};
-  return InstantiateInto(original, parent, &pose, map);
+  GameObject& clone = InstantiateInto(original, parent, &pose, map);
+  cloneMap_ = std::move(map);
+  return clone;
 }
 
 Component& Runtime::InstantiateComponent(const Component& component, Transform* parent,
                                          const std::pair<Vector3, Quaternion>* pose) {
-  CloneMap map;
+  CloneMap map = std::move(cloneMap_);
+  map.Clear();
   InstantiateInto(component.gameObject(), parent, pose, map);
-  return *static_cast<Component*>(map.Remap(const_cast<Component*>(&component)));
+  Component& clone = *static_cast<Component*>(map.Remap(const_cast<Component*>(&component)));
+  cloneMap_ = std::move(map);
+  return clone;
 }
 
 void Runtime::Initialise(GameObject& root) {
   // Nobody has observed a fresh tree's activation yet, so settle it without callbacks.
-  std::vector<GameObject*> settled;
+  std::vector<GameObject*> settled = std::move(settledScratch_);
+  settled.clear();
   root.CollectActivationChanges(!root.parent_ || root.parent_->activeInHierarchy_, settled);
-  std::vector<Ref<GameObject>> order;
+  settledScratch_ = std::move(settled);
+  std::vector<Ref<GameObject>> order = std::move(wakeScratch_);
+  order.clear();
   VisitTree(root, [&order](GameObject& o) {
     o.initialised_ = true;
     order.emplace_back(o);
     return TreeStep::Descend;
   });
-  if (!root.CanWake()) return;
-  for (const Ref<GameObject>& o : order)
-    if (o && o->activeInHierarchy_) Wake(*o);
+  if (root.CanWake())
+    for (const Ref<GameObject>& o : order)
+      if (o && o->activeInHierarchy_) Wake(*o);
+  order.clear();
+  wakeScratch_ = std::move(order);
 }
 
 void Runtime::Join(Component& component) {
@@ -292,8 +302,13 @@ void Runtime::OnComponentAdded(Component& component) {
 
 void Runtime::SetComponentEnabled(Component& component, bool) { SyncEnabled(component); }
 
-void Runtime::OnActivationChanged(const std::vector<GameObject*>& changed) {
-  std::vector<Ref<GameObject>> objects(changed.begin(), changed.end());
+void Runtime::OnActivationChanged(GameObject& root, bool parentActive) {
+  std::vector<GameObject*> changed = std::move(settledScratch_);
+  changed.clear();
+  root.CollectActivationChanges(parentActive, changed);
+  std::vector<Ref<GameObject>> objects = std::move(activatedScratch_);
+  objects.assign(changed.begin(), changed.end());
+  settledScratch_ = std::move(changed);  // handed back before any hook runs
   for (const Ref<GameObject>& ref : objects) {
     GameObject* o = ref.Get();
     if (!o) continue;
@@ -301,12 +316,19 @@ void Runtime::OnActivationChanged(const std::vector<GameObject*>& changed) {
       Wake(*o);
       continue;
     }
-    for (const Ref<Component>& c : ComponentRefs(*o)) {
+    std::vector<Ref<Component>> components = std::move(componentScratch_);
+    components.clear();
+    for (const auto& c : o->components_) components.emplace_back(c.get());
+    for (const Ref<Component>& c : components) {
       if (!c) continue;
       if (!o->activeInHierarchy_) scheduler_.StopAll(*c);
       SyncEnabled(*c);
     }
+    components.clear();
+    componentScratch_ = std::move(components);
   }
+  objects.clear();
+  activatedScratch_ = std::move(objects);
 }
 
 void Runtime::Destroy(Object& object, float delay) {

@@ -15,6 +15,7 @@
 #include "platform/runtime/Scheduler.h"
 #include "platform/runtime/Teardown.h"
 #include "platform/runtime/Time.h"
+#include "platform/runtime/TreeCloner.h"
 #include "platform/services/DebugLog.h"
 
 namespace engine {
@@ -146,7 +147,8 @@ class Runtime {
   GameObject& CloneTree(const GameObject& original, Scene& scene, GameObject* parent, CloneMap& map);
   // Marks a freshly built or cloned tree as complete and wakes its active part.
   void Initialise(GameObject& root);
-  void OnActivationChanged(const std::vector<GameObject*>& changed);
+  // Settles the activation of a live tree whose own or parent's flag changed, sending the hooks.
+  void OnActivationChanged(GameObject& root, bool parentActive);
   void OnComponentAdded(Component& component);
   void SetComponentEnabled(Component& component, bool enabled);
   // Frees a tree now, after OnDisable and OnDestroy of its components.
@@ -202,6 +204,14 @@ class Runtime {
   FrameLists frameLists_;
   Teardown teardown_;
   double fixedAccumulator_ = 0.0;
+
+  // Lists that clones and wake-ups work in, kept for their storage. Each is taken while in use (moved
+  // out, handed back after), so a clone or wake-up started from a hook meanwhile builds its own.
+  CloneMap cloneMap_;
+  TreeCloner::Buffers cloneBuffers_;
+  std::vector<GameObject*> settledScratch_;
+  std::vector<Ref<GameObject>> wakeScratch_, activatedScratch_;
+  std::vector<Ref<Component>> componentScratch_;
 };
 
 }  // namespace engine

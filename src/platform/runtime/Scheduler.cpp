@@ -106,23 +106,24 @@ size_t Scheduler::RunningCount(const Component& owner) const {
 }
 
 void Scheduler::Invoke(Component& owner, const std::string& operation, float delay) {
-  if (!owner.Type().FindOperation(operation)) {
+  const std::string* registered = owner.Type().FindOperationName(operation);
+  if (!registered) {
     log_.LogError(fmt::format("{} has no operation \"{}\" to invoke", owner.Type().Name(), operation));
     return;
   }
   if (std::isnan(delay)) delay = 0.f;
-  calls_.push_back({Ref<Component>(owner), &owner, operation, time_.time + std::max(0.f, delay),
+  calls_.push_back({Ref<Component>(owner), &owner, registered, time_.time + std::max(0.f, delay),
                     time_.frameCount + 1, false});
 }
 
 void Scheduler::CancelInvoke(const Component& owner, const std::string* operation) {
   for (TimedCall& c : calls_)
-    if (c.ownerAddress == &owner && (!operation || c.operation == *operation)) c.cancelled = true;
+    if (c.ownerAddress == &owner && (!operation || *c.operation == *operation)) c.cancelled = true;
 }
 
 bool Scheduler::IsInvoking(const Component& owner, const std::string& operation) const {
   return std::any_of(calls_.begin(), calls_.end(), [&](const TimedCall& c) {
-    return !c.cancelled && c.ownerAddress == &owner && c.operation == operation && c.owner;
+    return !c.cancelled && c.ownerAddress == &owner && *c.operation == operation && c.owner;
   });
 }
 
@@ -139,7 +140,7 @@ void Scheduler::Run() {
     calls_[i].cancelled = true;
     // Taken out (the call is spent): the call may invoke more and move the list.
     Component* target = calls_[i].owner.Get();
-    const std::string operation = std::move(calls_[i].operation);
+    const std::string& operation = *calls_[i].operation;  // the type's string: the list may move
     GuardedCall(target, operation, [&] { (*target->Type().FindOperation(operation))(*target); });
   }
   calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const TimedCall& c) { return c.cancelled; }),

@@ -46,7 +46,7 @@ class Scheduler {
   struct TimedCall {
     Ref<Component> owner;
     const Component* ownerAddress;
-    std::string operation;
+    const std::string* operation;  // the type's registered name: a call copies no string
     double due;
     long long readyFrame;
     bool cancelled;

@@ -72,20 +72,25 @@ void Teardown::DestroyNow(GameObject& object) {
   // hooks try to add is refused or placed elsewhere, what they try to take out stays and dies with it.
   if (object.destroyPending_) return;
   const TeardownDepth guard(depth_);
-  std::vector<Ref<GameObject>> tree;
+  // The tree's list takes the kept storage (a destruction started from a hook builds its own).
+  std::vector<Ref<GameObject>> tree = std::move(treeScratch_);
+  tree.clear();
   VisitTree(object, [&tree](GameObject& o) {
     o.destroyPending_ = true;
     tree.emplace_back(o);
     return TreeStep::Descend;
   });
   RunDestroyHooks(tree);
-  if (!tree.front()) return;
-  for (const Ref<GameObject>& o : tree)
-    if (o)
-      for (const auto& c : o->components_) runtime_.Retire(*c);
-  GameObject& root = *tree.front();
-  ChildList& owner = root.parent_ ? root.parent_->children_ : root.scene_->roots_;
-  owner.Take(root);
+  if (tree.front()) {
+    for (const Ref<GameObject>& o : tree)
+      if (o)
+        for (const auto& c : o->components_) runtime_.Retire(*c);
+    GameObject& root = *tree.front();
+    ChildList& owner = root.parent_ ? root.parent_->children_ : root.scene_->roots_;
+    owner.Take(root);
+  }
+  tree.clear();
+  treeScratch_ = std::move(tree);
 }
 
 void Teardown::RunDestroyHooks(const std::vector<Ref<GameObject>>& tree) {

@@ -58,6 +58,7 @@ class Teardown {
   Runtime& runtime_;
   std::vector<PendingDestroy> queue_;
   std::vector<PendingDestroy> dueScratch_;  // RunDueRound's list, kept for its storage
+  std::vector<Ref<GameObject>> treeScratch_;  // DestroyNow's list, kept for its storage
   int depth_ = 0;
 };
 

@@ -12,8 +12,9 @@
 
 namespace engine {
 
-GameObject& TreeCloner::CreateUninitialised(Scene& scene, GameObject* parent, std::string name) {
-  auto object = std::make_unique<GameObject>(std::move(name));
+GameObject& TreeCloner::CreateUninitialised(Scene& scene, GameObject* parent, std::string name,
+                                            size_t componentCapacity) {
+  auto object = std::make_unique<GameObject>(std::move(name), componentCapacity);
   GameObject& created = *object;
   created.scene_ = &scene;
   created.parent_ = parent;
@@ -21,28 +22,31 @@ GameObject& TreeCloner::CreateUninitialised(Scene& scene, GameObject* parent, st
   return created;
 }
 
-std::vector<TreeCloner::Node> TreeCloner::ReadTree(const GameObject& original) {
-  std::vector<Node> nodes{{&original, SIZE_MAX}};
+void TreeCloner::ReadTree(const GameObject& original) {
+  std::vector<Node>& nodes = buffers_.nodes;
+  nodes.assign(1, {&original, SIZE_MAX});
   for (size_t i = 0; i < nodes.size(); ++i)
     for (const auto& child : nodes[i].source->children_) nodes.push_back({child.get(), i});
-  return nodes;
 }
 
 GameObject& TreeCloner::Clone(const GameObject& original, Scene& scene, GameObject* parent) {
-  const std::vector<Node> nodes = ReadTree(original);
-  std::vector<GameObject*> built(nodes.size());
-  pairs_.clear();
+  ReadTree(original);
+  const std::vector<Node>& nodes = buffers_.nodes;
+  std::vector<GameObject*>& built = buffers_.built;
+  built.assign(nodes.size(), nullptr);
+  buffers_.pairs.clear();
   for (size_t i = 0; i < nodes.size(); ++i) {
     const GameObject& source = *nodes[i].source;
     GameObject* targetParent = nodes[i].parent == SIZE_MAX ? parent : built[nodes[i].parent];
-    GameObject& target = CreateUninitialised(scene, targetParent, source.Name());
+    GameObject& target = CreateUninitialised(scene, targetParent, source.Name(), source.components_.size());
     built[i] = &target;
     target.layer_ = source.layer_;
     target.activeSelf_ = source.activeSelf_;
     map_.Add(&source, &target);
     CopyComponents(source, target);
   }
-  for (const Pair& p : pairs_) p.source->Type().CopyFields(FieldSelf(*p.source), FieldSelf(*p.target), map_);
+  for (const Pair& p : buffers_.pairs)
+    p.source->Type().CopyFields(FieldSelf(*p.source), FieldSelf(*p.target), map_);
   Transform::AdvanceChangeClock();  // the copies' poses were written as fields
   return *built[0];
 }
@@ -65,7 +69,7 @@ void TreeCloner::CopyComponents(const GameObject& source, GameObject& target) {
     }
     copy->enabled_ = component->enabled_;
     map_.Add(component.get(), copy);
-    pairs_.push_back({component.get(), copy});
+    buffers_.pairs.push_back({component.get(), copy});
   }
 }
 

@@ -18,14 +18,6 @@ class Scene;
 
 class TreeCloner {
  public:
-  explicit TreeCloner(CloneMap& map) : map_(map) {}
-
-  GameObject& Clone(const GameObject& original, Scene& scene, GameObject* parent);
-
-  // A bare object in a scene or under a parent; it wakes with its tree when the runtime initialises it.
-  static GameObject& CreateUninitialised(Scene& scene, GameObject* parent, std::string name);
-
- private:
   struct Node {
     const GameObject* source;
     size_t parent;  // index into the nodes; SIZE_MAX for the root
@@ -34,12 +26,28 @@ class TreeCloner {
     const Component* source;
     Component* target;
   };
+  // The lists a clone works in, kept by their owner for their storage. A clone calls no game code, so
+  // one set serves every clone in turn.
+  struct Buffers {
+    std::vector<Node> nodes;
+    std::vector<GameObject*> built;
+    std::vector<Pair> pairs;
+  };
 
-  static std::vector<Node> ReadTree(const GameObject& original);
+  TreeCloner(CloneMap& map, Buffers& buffers) : map_(map), buffers_(buffers) {}
+
+  GameObject& Clone(const GameObject& original, Scene& scene, GameObject* parent);
+
+  // A bare object in a scene or under a parent; it wakes with its tree when the runtime initialises it.
+  static GameObject& CreateUninitialised(Scene& scene, GameObject* parent, std::string name,
+                                         size_t componentCapacity = 1);
+
+ private:
+  void ReadTree(const GameObject& original);
   void CopyComponents(const GameObject& source, GameObject& target);
 
   CloneMap& map_;
-  std::vector<Pair> pairs_;
+  Buffers& buffers_;
 };
 
 }  // namespace engine

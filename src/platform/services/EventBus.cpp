@@ -32,6 +32,11 @@ void EventBus::StopListening(ListenerHandle handle) {
 void EventBus::Emit(const std::string& name) {
   auto found = listeners_.find(name);
   if (found == listeners_.end()) return;
+  if (found->second.size() == 1) {  // the usual case, whose snapshot needs no list
+    const std::shared_ptr<const std::function<void()>> only = found->second.front().callback;
+    (*only)();
+    return;
+  }
   std::vector<std::shared_ptr<const std::function<void()>>> snapshot;
   snapshot.reserve(found->second.size());
   for (const Listener& listener : found->second) snapshot.push_back(listener.callback);

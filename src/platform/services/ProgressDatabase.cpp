@@ -320,7 +320,7 @@ std::string ProgressDatabase::ErrorText(int rc) const {
 
 sqlite3_stmt* ProgressDatabase::Prepare(const char* sql, const std::vector<SqlValue>& params, int& rc) {
   sqlite3_stmt* statement = nullptr;
-  auto found = statements_.find(sql);
+  auto found = statements_.find(std::string_view(sql));
   if (found != statements_.end()) {
     statement = found->second;
   } else {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
@@ -145,7 +147,12 @@ class ProgressDatabase {
   std::string journalFailure_;
   StoreStatus status_ = StoreStatus::Unavailable;
   sqlite3* db_ = nullptr;
-  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+  // Looked up by the statement's text as given, without building a string for each write.
+  struct SqlHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view sql) const { return std::hash<std::string_view>()(sql); }
+  };
+  std::unordered_map<std::string, sqlite3_stmt*, SqlHash, std::equal_to<>> statements_;
   std::unordered_set<std::string> reported_;
   int batchDepth_ = 0;
   bool batchFailed_ = false;

@@ -137,6 +137,37 @@ TEST_F(AnimatorTest, EventsFireOncePerPassAtTheirTimesIncludingAWrapInsideOneFra
   EXPECT_EQ(probe.received, (Seen{{"A", 1}, {"B", 2}, {"C", 4}, {"A", 4}, {"B", 5}, {"C", 7}, {"A", 7}}));
 }
 
+TEST(AnimatorEventsPassed, ComeInPlaybackOrderAndEventsAtOneTimeKeepTheClipsOrder) {
+  // Events 0..3: one at 0.75, two at 0.5 (listed 1 then 2), one at 0.25.
+  auto loop = Clip(1.f, true, {{0.75f, "OnC"}, {0.5f, "OnB"}, {0.5f, "OnA"}, {0.25f, "OnA"}});
+  auto once = Clip(1.f, false, {{0.75f, "OnC"}, {0.5f, "OnB"}, {0.5f, "OnA"}, {0.25f, "OnA"}});
+  struct Case {
+    const char* what;
+    const AnimationClip* clip;
+    double from, to;
+    bool includeFrom;
+    std::vector<size_t> expected;
+  };
+  const std::vector<Case> cases = {
+      {"forward", once.get(), 0.1, 0.8, false, {3, 1, 2, 0}},
+      {"forward, the end counts, the start not", once.get(), 0.25, 0.5, false, {1, 2}},
+      {"forward from a state's start", once.get(), 0.25, 0.3, true, {3}},
+      {"backward, the end counts", once.get(), 0.8, 0.25, false, {0, 1, 2, 3}},
+      {"backward, the start not", once.get(), 0.5, 0.1, false, {3}},
+      {"a wrap", loop.get(), 0.7, 1.3, false, {0, 3}},
+      {"two passes in one step", loop.get(), 0.4, 2.3, false, {1, 2, 0, 3, 1, 2, 0, 3}},
+      {"no time passed", once.get(), 0.5, 0.5, false, {}},
+  };
+  std::vector<AnimatorStateMachine::PassedEvent> passed;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AnimatorStateMachine::EventsPassed(*c.clip, c.from, c.to, c.includeFrom, passed);
+    std::vector<size_t> indices;
+    for (const auto& e : passed) indices.push_back(e.index);
+    EXPECT_EQ(indices, c.expected);
+  }
+}
+
 TEST_F(AnimatorTest, AFrameLongerThanTheClipFiresTheEventOnEveryPass) {
   auto clip = Clip(0.1f, true, {{0.05f, "OnA"}});
   controller.states.push_back(State("Loop", clip.get()));

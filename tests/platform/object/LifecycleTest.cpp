@@ -196,6 +196,56 @@ TEST_F(LifecycleTest, CloneRemapsReferencesInsideTheTreeOnly) {
   EXPECT_NE(cloneRoot->peer.Get(), &childRecorder);
 }
 
+// Clones a tree of its own from Awake, while the runtime is still waking the tree it belongs to.
+class Spawner : public Component {
+  GRENADIER_OBJECT(Spawner, Component)
+
+ public:
+  Ref<GameObject> spawn;
+  Ref<Recorder> spawned;
+
+  void Awake() override {
+    if (GameObject* original = spawn.Get())
+      spawned = Ref<Recorder>(runtime().Instantiate(*original->GetComponent<Recorder>()));
+  }
+};
+
+GRENADIER_REFLECT(Spawner) { type.Field("spawn", &Spawner::spawn); }
+
+TEST_F(LifecycleTest, ACloneMadeWhileAnotherWakesLeavesTheOuterCloneWhole) {
+  // Inner: a two-object tree whose child points at its root.
+  GameObject& inner = runtime.CreateGameObject("Inner");
+  Recorder& innerRoot = inner.AddComponent<Recorder>();
+  GameObject& innerChild = runtime.CreateGameObject("InnerChild");
+  innerChild.transform().SetParent(&inner.transform());
+  innerChild.AddComponent<Recorder>().peer = Ref<Recorder>(innerRoot);
+  // Outer: the spawner first, then objects that wake after it and point inside the outer tree.
+  GameObject& outer = runtime.CreateGameObject("Outer");
+  outer.AddComponent<Spawner>().spawn = Ref<GameObject>(inner);
+  Recorder& outerRoot = outer.AddComponent<Recorder>();
+  for (const char* name : {"A", "B"}) {
+    GameObject& child = runtime.CreateGameObject(name);
+    child.transform().SetParent(&outer.transform());
+    child.AddComponent<Recorder>().peer = Ref<Recorder>(outerRoot);
+  }
+  journal.clear();
+
+  Recorder& clone = runtime.Instantiate(outerRoot);
+  const auto childRecorder = [](const Recorder& root, size_t index) {
+    return root.transform().GetChild(index).gameObject().GetComponent<Recorder>();
+  };
+  // The outer clone was remapped and woke whole after the inner one.
+  EXPECT_NE(&clone, &outerRoot);
+  EXPECT_EQ(childRecorder(clone, 1)->peer.Get(), &clone);
+  EXPECT_EQ(journal, (std::vector<std::string>{"Inner.Awake", "Inner.OnEnable", "InnerChild.Awake",
+                                               "InnerChild.OnEnable", "Outer.Awake", "Outer.OnEnable",
+                                               "A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable"}));
+  Recorder* innerClone = clone.gameObject().GetComponent<Spawner>()->spawned.Get();
+  ASSERT_NE(innerClone, nullptr);
+  EXPECT_NE(innerClone, &innerRoot);
+  EXPECT_EQ(childRecorder(*innerClone, 0)->peer.Get(), innerClone);
+}
+
 }  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/object/ChildList.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Transform.h"
 #include "platform/runtime/Runtime.h"
@@ -116,6 +118,33 @@ TEST_F(SiblingOrderTest, DestroyingManyRootsInOneFrameKeepsTheRestInOrder) {
   last.transform().SetAsFirstSibling();
   EXPECT_EQ(RootNames().front(), "last");
   EXPECT_EQ(roots[1]->transform().GetSiblingIndex(), 1u);
+}
+
+TEST(ChildListTest, ObjectsJoiningAFullListWithHolesKeepTheOrderAndTheirPlaces) {
+  // Eight in a list of exactly that size; three leave with no read in between, so the holes are still
+  // open when the next ones join.
+  ChildList list;
+  std::vector<const GameObject*> model;
+  const auto add = [&](const std::string& name) {
+    auto object = std::make_unique<GameObject>(name);
+    model.push_back(object.get());
+    list.push_back(std::move(object));
+  };
+  for (int i = 0; i < 8; ++i) add("o" + std::to_string(i));
+  ASSERT_EQ(list.size(), 8u);
+  std::vector<std::unique_ptr<GameObject>> left;
+  for (size_t i : {1u, 4u, 5u}) left.push_back(list.Take(*model[i]));
+  for (const auto& o : left) model.erase(std::find(model.begin(), model.end(), o.get()));
+  for (int i = 8; i < 12; ++i) add("o" + std::to_string(i));
+
+  ASSERT_EQ(list.size(), model.size());
+  for (size_t i = 0; i < model.size(); ++i) {
+    EXPECT_EQ(list[i].get(), model[i]) << i;
+    EXPECT_EQ(list.IndexOf(*model[i]), i) << model[i]->Name();
+  }
+  // Each one still knows its place: the last to join can be taken out again.
+  EXPECT_NE(list.Take(*model.back()), nullptr);
+  EXPECT_EQ(list.size(), model.size() - 1);
 }
 
 }  // namespace GRENADIER_UNITY_ID
