@@ -93,9 +93,8 @@ bool Enemy::ClearOfBuildings(const engine::Vector3& spot) const {
   const auto* capsule = GetComponent<engine::CapsuleCollider>();
   const engine::Vector3 center = spot + (capsule ? capsule->Center() : engine::Vector3(0.f, 1.f, 0.f));
   const float radius = (capsule ? capsule->Radius() : 0.5f) + kClearance;
-  std::vector<engine::Ref<engine::Collider>> near;
-  runtime().physics().OverlapSphere(center, radius, near);
-  return std::none_of(near.begin(), near.end(), [](const engine::Ref<engine::Collider>& c) {
+  runtime().physics().OverlapSphere(center, radius, near_);
+  return std::none_of(near_.begin(), near_.end(), [](const engine::Ref<engine::Collider>& c) {
     return c && DamageUtils::IsBuildingFragment(c->gameObject());
   });
 }

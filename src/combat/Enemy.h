@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "combat/HealthBarHandle.h"
 #include "platform/math/Math.h"
 #include "platform/object/Component.h"
@@ -96,6 +98,7 @@ class Enemy : public engine::Component {
   void Engage(float dt);
 
   int hp = 0;
+  mutable std::vector<engine::Ref<engine::Collider>> near_;  // ClearOfBuildings' query, kept for its storage
   engine::Ref<EnemyWeapon> weapon;
   bool isAiming = false;
   engine::Ref<Player> target;

@@ -100,7 +100,8 @@ void PhysicsWorld::RemoveCollider(Collider& collider, bool notifyOwnSide, bool e
   Ref<Rigidbody> ownBody(registry_.BodyComponentOf(s));
   // The contacts this collider was part of end now. Its collision pairs leave the contact set at the
   // next step; serials are never reused, so a stale key cannot be taken for a new pair.
-  std::vector<EndedContact> ended;
+  std::vector<EndedContact> ended = std::move(endedBuffer_);
+  ended.clear();
   triggers_.EndContactsOf(slot, ended);
 
   builder_.Detach(slot);
@@ -109,6 +110,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider, bool notifyOwnSide, bool e
   registry_.FreeCollider(slot);
   if (!builder_.HasWork()) builder_.FreeRetired();
   if (events) contacts_.DeliverExits(ended, Ref<Collider>(collider), ownBody, notifyOwnSide);
+  endedBuffer_ = std::move(ended);
 }
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {

@@ -136,6 +136,9 @@ class PhysicsWorld {
   ContactDispatcher contacts_{*this};
   JointSet joints_{*this};
   PhysicsQueries queries_{*this};
+  // The contacts a removed collider ended, kept for its storage (taken while in use: the exit hooks
+  // may remove colliders too).
+  std::vector<EndedContact> endedBuffer_;
 
   std::uint32_t stepCounter_ = 1;
   Vector3 gravity_{0.f, -9.81f, 0.f};
