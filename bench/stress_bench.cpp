@@ -22,6 +22,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/memory/SmallBlocks.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
@@ -38,10 +39,12 @@
 namespace {
 // The allocations bare Bullet makes through its allocator hook, which bypasses operator new.
 std::atomic<long long> bulletAllocations{0};
-// The heap allocations Bullet makes: bare Bullet's, and the engine's hook's.
-long long BulletAllocations() { return bulletAllocations.load() + engine::BulletHeapAllocations(); }
-// Every heap allocation: operator new's and Bullet's.
-long long Allocations() { return bench::Allocations() + BulletAllocations(); }
+// The heap allocations bypassing operator new: bare Bullet's hook's, and the engine's small blocks'
+// (Bullet's through the engine's hook, the objects' and components').
+long long BulletAllocations() { return bulletAllocations.load() + engine::small_blocks::HeapAllocations(); }
+// Every heap allocation: operator new's, the small blocks' (both counted by the support library) and
+// bare Bullet's.
+long long Allocations() { return bench::Allocations() + bulletAllocations.load(); }
 }  // namespace
 
 using namespace engine;

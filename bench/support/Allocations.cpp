@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/memory/SmallBlocks.h"
+
 namespace {
 std::atomic<long long> allocations{0};
 }  // namespace
@@ -21,6 +23,6 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace bench {
 
-long long Allocations() { return allocations.load(std::memory_order_relaxed); }
+long long Allocations() { return allocations.load(std::memory_order_relaxed) + engine::small_blocks::HeapAllocations(); }
 
 }  // namespace bench

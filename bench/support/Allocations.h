@@ -5,7 +5,8 @@
 
 namespace bench {
 
-// Allocations made since the program started.
+// Allocations made since the program started: operator new's, and the chunks and large blocks the
+// engine's small blocks take from the heap past it.
 long long Allocations();
 
 }  // namespace bench

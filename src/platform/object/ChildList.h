@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/memory/SmallBlocks.h"
+
 namespace engine {
 
 class GameObject;
@@ -14,7 +16,8 @@ class GameObject;
 // quadratic. Each object knows its own slot, so finding it costs nothing.
 class ChildList {
  public:
-  using Owned = std::vector<std::unique_ptr<GameObject>>;
+  // In the small blocks, like the objects: a clone's short list costs no heap allocation.
+  using Owned = std::vector<std::unique_ptr<GameObject>, small_blocks::Allocator<std::unique_ptr<GameObject>>>;
 
   ChildList();
   ~ChildList();

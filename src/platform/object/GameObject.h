@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory/SmallBlocks.h"
 #include "platform/object/ChildList.h"
 #include "platform/object/Component.h"
 #include "platform/object/TypeInfo.h"
@@ -22,6 +23,9 @@ class GameObject final : public Object {
   GRENADIER_OBJECT(GameObject, Object)
 
  public:
+  // In the small blocks, like the object: a clone's list costs no heap allocation.
+  using ComponentList = std::vector<std::unique_ptr<Component>, small_blocks::Allocator<std::unique_ptr<Component>>>;
+
   // componentCapacity: how many components the object is expected to hold, its Transform included
   // (a clone knows; its list is then sized once).
   explicit GameObject(std::string name, size_t componentCapacity = 1);
@@ -84,7 +88,7 @@ class GameObject final : public Object {
     return out;
   }
 
-  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  const ComponentList& Components() const { return components_; }
   GameObject* Parent() const { return parent_; }
   size_t ChildCount() const { return children_.size(); }
   GameObject& Child(size_t index) const { return *children_.at(index); }
@@ -136,7 +140,7 @@ class GameObject final : public Object {
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;
   ChildList children_;
-  std::vector<std::unique_ptr<Component>> components_;  // components_[0] is the Transform
+  ComponentList components_;  // components_[0] is the Transform
   Transform* transform_ = nullptr;                       // components_[0], typed: read on every pose query
   int layer_ = 0;
   size_t siblingSlot_ = SIZE_MAX;  // its place in its parent's (or scene's) ChildList

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace engine {
@@ -23,6 +25,13 @@ class Object {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   virtual ~Object();
+
+  // Objects and components come from the process's small blocks: a clone made and destroyed many
+  // times a second (a shot, an explosion) reuses the memory of the last one.
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, std::align_val_t alignment);
+  static void operator delete(void* object) noexcept;
+  static void operator delete(void* object, std::align_val_t alignment) noexcept;
 
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }

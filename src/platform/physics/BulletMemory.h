@@ -2,9 +2,9 @@
 
 // Bullet's small blocks, recycled. Bullet allocates through its own hook, and in a steady step it
 // still frees and makes again a few small blocks (broadphase tree nodes, as boxes move between its
-// two trees); kept in free lists by size and taken from the heap in chunks, those cost no heap
-// allocation after the first frames.
-// Under AddressSanitizer the hook is left alone, so a block used after its release is still caught.
+// two trees); the hook hands them to the process's small blocks, so they cost no heap allocation
+// after the first frames. Under AddressSanitizer the hook is left alone, so a block used after its
+// release is still caught.
 
 namespace engine {
 
@@ -12,10 +12,5 @@ namespace engine {
 // physics system calls this again (a program that set its own hook meanwhile, such as a benchmark
 // timing bare Bullet, must have freed every block made through it by then).
 void UseBulletMemory();
-// Heap allocations the hook has made since the program started (a chunk of small blocks counts once,
-// a reused block not at all).
-long long BulletHeapAllocations();
-// False under AddressSanitizer, where every block goes to and from the heap.
-bool BulletMemoryRecycles();
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/memory/SmallBlocks.h"
 #include "platform/physics/BulletMemory.h"
 
 namespace engine {
@@ -33,10 +34,10 @@ TEST(BulletMemoryTest, SmallBlocksComeBackAndEveryBlockKeepsItsAlignmentAndBytes
     for (void* p : blocks) btAlignedFree(p);
   };
   round();
-  const long long before = BulletHeapAllocations();
+  const long long before = small_blocks::HeapAllocations();
   round();
-  const long long made = BulletHeapAllocations() - before;
-  if (BulletMemoryRecycles()) EXPECT_EQ(made, 2) << "only the two large blocks come from the heap again";
+  const long long made = small_blocks::HeapAllocations() - before;
+  if (small_blocks::Recycles()) EXPECT_EQ(made, 2) << "only the two large blocks come from the heap again";
   else EXPECT_EQ(made, 0) << "under AddressSanitizer Bullet's own hook is left alone";
 }
 
@@ -44,15 +45,15 @@ TEST(BulletMemoryTest, SmallBlocksComeBackAndEveryBlockKeepsItsAlignmentAndBytes
 // no two blocks share a byte.
 TEST(BulletMemoryTest, ABurstOfSmallBlocksTakesFewHeapAllocations) {
   UseBulletMemory();
-  if (!BulletMemoryRecycles()) GTEST_SKIP() << "under AddressSanitizer Bullet's own hook is left alone";
+  if (!small_blocks::Recycles()) GTEST_SKIP() << "under AddressSanitizer Bullet's own hook is left alone";
   constexpr int kBlocks = 2000, kSize = 48;
-  const long long before = BulletHeapAllocations();
+  const long long before = small_blocks::HeapAllocations();
   std::vector<unsigned char*> blocks;
   for (int i = 0; i < kBlocks; ++i) {
     blocks.push_back(static_cast<unsigned char*>(btAlignedAlloc(kSize, 16)));
     std::memset(blocks.back(), i & 0xff, kSize);
   }
-  EXPECT_LE(BulletHeapAllocations() - before, kBlocks / 50);
+  EXPECT_LE(small_blocks::HeapAllocations() - before, kBlocks / 50);
   for (int i = 0; i < kBlocks; ++i) {
     EXPECT_EQ(blocks[static_cast<size_t>(i)][0], i & 0xff);
     EXPECT_EQ(blocks[static_cast<size_t>(i)][kSize - 1], i & 0xff);
