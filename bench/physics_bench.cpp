@@ -107,7 +107,7 @@ struct ColliderField {
 void BM_OverlapSphere(benchmark::State& state) {
   ColliderField field;
   std::uniform_real_distribution<float> xz(-45.f, 45.f);
-  std::vector<Ref<Collider>> results;
+  ColliderList results;
   size_t found = 0;
   for (auto _ : state) {
     field.runtime.physics().OverlapSphere({xz(field.rng), 0.f, xz(field.rng)}, 3.f, results);

@@ -4,6 +4,7 @@
 
 #include "combat/BombData.h"
 #include "platform/object/Component.h"
+#include "platform/physics/ColliderList.h"
 #include "platform/object/Transform.h"
 
 namespace engine {
@@ -40,7 +41,7 @@ class Bomb : public engine::Component {
   bool isThrown = false;
   float timer = 0.f;
   bool exploded = false;
-  std::vector<engine::Ref<engine::Collider>> hits;
+  engine::ColliderList hits;
 };
 
 }  // namespace game

@@ -22,7 +22,7 @@ int DamageUtils::FalloffDamage(float distance, float radius, float amount) {
   return static_cast<int>(std::ceil(Falloff(distance, radius) * amount));
 }
 
-void DamageUtils::Overlap(const engine::Vector3& center, float radius, std::vector<engine::Ref<engine::Collider>>& out) {
+void DamageUtils::Overlap(const engine::Vector3& center, float radius, engine::ColliderList& out) {
   out.clear();
   if (!(radius > 0.f)) return;
   engine::Runtime::Current().physics().OverlapSphere(center, radius, out);
@@ -40,7 +40,7 @@ bool DamageUtils::DamageFragment(engine::GameObject& object, int damage) {
   return true;
 }
 
-void DamageUtils::DamageFragments(const std::vector<engine::Ref<engine::Collider>>& hits, const engine::Vector3& p,
+void DamageUtils::DamageFragments(const engine::ColliderList& hits, const engine::Vector3& p,
                                   float falloffRadius, int amount) {
   for (const auto& hit : hits) {
     engine::Collider* collider = hit.Get();

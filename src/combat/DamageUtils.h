@@ -4,6 +4,7 @@
 
 #include "platform/math/Math.h"
 #include "platform/object/Ref.h"
+#include "platform/physics/ColliderList.h"
 
 namespace engine {
 class Collider;
@@ -24,7 +25,7 @@ class DamageUtils {
 
   // Every collider touching the sphere (all layers, triggers as the physics settings say); Refs,
   // since the damage that follows calls into game code, which may destroy what the query found.
-  static void Overlap(const engine::Vector3& center, float radius, std::vector<engine::Ref<engine::Collider>>& out);
+  static void Overlap(const engine::Vector3& center, float radius, engine::ColliderList& out);
 
   // Whether the object is a building fragment on a building layer (GlobalData.buildingLayerMask).
   static bool IsBuildingFragment(const engine::GameObject& object);
@@ -33,7 +34,7 @@ class DamageUtils {
   static bool DamageFragment(engine::GameObject& object, int damage);
   // The fragment pass of a blast at p: every found building fragment, in query order, loses
   // FalloffDamage(its distance to p, falloffRadius, amount).
-  static void DamageFragments(const std::vector<engine::Ref<engine::Collider>>& hits, const engine::Vector3& p,
+  static void DamageFragments(const engine::ColliderList& hits, const engine::Vector3& p,
                               float falloffRadius, int amount);
 
   DamageUtils() = delete;

@@ -5,6 +5,7 @@
 #include "combat/HealthBarHandle.h"
 #include "platform/math/Math.h"
 #include "platform/object/Component.h"
+#include "platform/physics/ColliderList.h"
 #include "platform/object/Transform.h"
 
 namespace engine {
@@ -98,7 +99,7 @@ class Enemy : public engine::Component {
   void Engage(float dt);
 
   int hp = 0;
-  mutable std::vector<engine::Ref<engine::Collider>> near_;  // ClearOfBuildings' query, kept for its storage
+  mutable engine::ColliderList near_;  // ClearOfBuildings' query, kept for its storage
   engine::Ref<EnemyWeapon> weapon;
   bool isAiming = false;
   engine::Ref<Player> target;

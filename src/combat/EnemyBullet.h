@@ -4,6 +4,7 @@
 
 #include "platform/math/Math.h"
 #include "platform/object/Component.h"
+#include "platform/physics/ColliderList.h"
 
 namespace engine {
 class Collider;
@@ -46,7 +47,7 @@ class EnemyBullet : public engine::Component {
 
   bool hit = false;
   float age = 0.f;
-  std::vector<engine::Ref<engine::Collider>> hits;
+  engine::ColliderList hits;
 };
 
 }  // namespace game

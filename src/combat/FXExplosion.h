@@ -4,6 +4,7 @@
 
 #include "platform/math/Math.h"
 #include "platform/object/Component.h"
+#include "platform/physics/ColliderList.h"
 #include "platform/object/LayerMask.h"
 
 namespace engine {
@@ -32,7 +33,7 @@ class FXExplosion : public engine::Component {
   void Start() override;
 
  private:
-  std::vector<engine::Ref<engine::Collider>> found;
+  engine::ColliderList found;
 };
 
 }  // namespace game

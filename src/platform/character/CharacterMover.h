@@ -5,6 +5,7 @@
 
 #include "platform/math/Math.h"
 #include "platform/object/Component.h"
+#include "platform/physics/ColliderList.h"
 #include "platform/object/LayerMask.h"
 #include "platform/object/Ref.h"
 
@@ -75,7 +76,7 @@ class CharacterMover : public Component {
   Vector3 velocity_{0.f};
   ObstacleSource obstacleSource_;
   std::vector<CharacterObstacle> obstacles_;
-  mutable std::vector<Ref<Collider>> nearby_;  // the overlap query's buffer, kept to spare a steady frame allocations
+  mutable ColliderList nearby_;  // the overlap query's buffer, kept to spare a steady frame allocations
 };
 
 }  // namespace engine

@@ -25,7 +25,7 @@ GameObject::~GameObject() {
   // children after all of theirs means no destructor below reaches further down. Children go before
   // their parent, then components in reverse order of addition, the Transform last.
   if (!children_.empty()) {
-    std::vector<GameObject*> order;
+    std::vector<GameObject*, small_blocks::Allocator<GameObject*>> order;  // a clone's few, recycled
     for (size_t i = 0; i < children_.size(); ++i) order.push_back(children_[i].get());
     for (size_t i = 0; i < order.size(); ++i)
       for (const auto& child : order[i]->children_) order.push_back(child.get());

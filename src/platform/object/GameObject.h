@@ -80,12 +80,18 @@ class GameObject final : public Object {
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
-    VisitTree(includeInactive, [&out](const GameObject& o) {
+    ForEachComponentInChildren<T>(includeInactive, [&out](T& t) { out.push_back(&t); });
+    return out;
+  }
+  // fn(T&) for each of GetComponentsInChildren's components in its order, without building the list;
+  // fn must not free or restructure the tree.
+  template <class T, class Fn>
+  void ForEachComponentInChildren(bool includeInactive, Fn fn) const {
+    VisitTree(includeInactive, [&fn](const GameObject& o) {
       for (const auto& c : o.components_)
-        if (T* t = Match<T>(c.get())) out.push_back(t);
+        if (T* t = Match<T>(c.get())) fn(*t);
       return false;
     });
-    return out;
   }
 
   const ComponentList& Components() const { return components_; }

@@ -4,6 +4,7 @@
 
 #include "platform/math/Math.h"
 #include "platform/object/Component.h"
+#include "platform/physics/ColliderList.h"
 #include "platform/physics/Bounds.h"
 
 namespace engine {

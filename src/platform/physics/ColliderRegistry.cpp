@@ -12,6 +12,16 @@ namespace {
 // Registration order across every world: the tie-breaker that makes event and query order stable.
 std::uint32_t nextColliderSerial = 1;
 
+// A slot made new for its next body, its lists' storage kept (bodies come and go with every clone).
+void ResetKeepingLists(BodySlot& s) {
+  std::vector<int> colliders = std::move(s.colliders), children = std::move(s.children);
+  s = BodySlot{};
+  colliders.clear();
+  children.clear();
+  s.colliders = std::move(colliders);
+  s.children = std::move(children);
+}
+
 }  // namespace
 
 int ColliderRegistry::AddCollider(Collider& collider) {
@@ -48,7 +58,7 @@ int ColliderRegistry::AddBody(Rigidbody& body) {
   int slot = freeBody_;
   if (slot >= 0) {
     freeBody_ = bodies_[static_cast<size_t>(slot)].nextFree;
-    bodies_[static_cast<size_t>(slot)] = BodySlot{};
+    ResetKeepingLists(bodies_[static_cast<size_t>(slot)]);
     dynamic_[static_cast<size_t>(slot)] = nullptr;
   } else {
     bodies_.emplace_back();
@@ -66,7 +76,7 @@ void ColliderRegistry::FreeBody(int slot) {
   BodySlot& s = BodyAt(slot);
   s.component->world_ = nullptr;
   s.component->slot_ = -1;
-  s = BodySlot{};
+  ResetKeepingLists(s);
   dynamic_[static_cast<size_t>(slot)] = nullptr;
   s.nextFree = freeBody_;
   freeBody_ = slot;

@@ -19,7 +19,7 @@ constexpr float kLongestRay = 1e4f;  // what an infinite ray distance becomes
 }  // namespace
 
 struct PhysicsQueries::OverlapCallback : btCollisionWorld::ContactResultCallback {
-  OverlapCallback(PhysicsQueries& q, std::uint32_t m, bool t, std::vector<Ref<Collider>>& o)
+  OverlapCallback(PhysicsQueries& q, std::uint32_t m, bool t, ColliderList& o)
       : queries(q), mask(m), triggers(t), out(o) {}
 
   // A shape plainly apart from the sphere or plainly inside it is answered here, as a trigger pair
@@ -53,7 +53,7 @@ struct PhysicsQueries::OverlapCallback : btCollisionWorld::ContactResultCallback
   PhysicsQueries& queries;
   std::uint32_t mask;
   bool triggers;
-  std::vector<Ref<Collider>>& out;
+  ColliderList& out;
 };
 
 struct PhysicsQueries::RayCallback : btCollisionWorld::RayResultCallback {
@@ -153,7 +153,7 @@ void PhysicsQueries::RaycastAll(const Vector3& origin, const Vector3& direction,
 }
 
 void PhysicsQueries::OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask, bool triggers,
-                                   std::vector<Ref<Collider>>& out) {
+                                   ColliderList& out) {
   out.clear();
   if (!(radius >= 0.f)) return;
   world_.Flush();

@@ -28,7 +28,7 @@ class PhysicsQueries {
   void RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, std::uint32_t layerMask,
                   bool triggers, std::vector<RaycastHit>& out);
   void OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask, bool triggers,
-                     std::vector<Ref<Collider>>& out);
+                     ColliderList& out);
 
  private:
   struct OverlapCallback;

@@ -55,14 +55,14 @@ std::vector<RaycastHit> PhysicsScene::RaycastAll(const Vector3& origin, const Ve
   return hits;
 }
 
-std::vector<Ref<Collider>> PhysicsScene::OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask,
+ColliderList PhysicsScene::OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask,
                                                        QueryTriggerInteraction triggers) const {
-  std::vector<Ref<Collider>> results;
+  ColliderList results;
   OverlapSphere(center, radius, results, layerMask, triggers);
   return results;
 }
 
-int PhysicsScene::OverlapSphere(const Vector3& center, float radius, std::vector<Ref<Collider>>& results,
+int PhysicsScene::OverlapSphere(const Vector3& center, float radius, ColliderList& results,
                                 std::uint32_t layerMask, QueryTriggerInteraction triggers) const {
   results.clear();
   if (PhysicsWorld* world = World())

@@ -7,6 +7,7 @@
 
 #include "platform/math/Math.h"
 #include "platform/object/Ref.h"
+#include "platform/physics/ColliderList.h"
 
 namespace engine {
 
@@ -58,10 +59,10 @@ class PhysicsScene {
                                      std::uint32_t layerMask = kDefaultRaycastLayers,
                                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
   // Every collider touching the sphere, each once, in the order they joined the world.
-  std::vector<Ref<Collider>> OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask = kAllLayers,
+  ColliderList OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask = kAllLayers,
                                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
   // The same into a caller's buffer (cleared first); returns the count.
-  int OverlapSphere(const Vector3& center, float radius, std::vector<Ref<Collider>>& results,
+  int OverlapSphere(const Vector3& center, float radius, ColliderList& results,
                     std::uint32_t layerMask = kAllLayers,
                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
 

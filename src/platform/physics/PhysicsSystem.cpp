@@ -70,13 +70,13 @@ std::vector<RaycastHit> PhysicsSystem::RaycastAll(const Vector3& origin, const V
   return DefaultWorld().RaycastAll(origin, direction, maxDistance, layerMask, triggers);
 }
 
-std::vector<Ref<Collider>> PhysicsSystem::OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask,
+ColliderList PhysicsSystem::OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask,
                                                         QueryTriggerInteraction triggers) {
   if (!default_) return {};
   return DefaultWorld().OverlapSphere(center, radius, layerMask, triggers);
 }
 
-int PhysicsSystem::OverlapSphere(const Vector3& center, float radius, std::vector<Ref<Collider>>& results,
+int PhysicsSystem::OverlapSphere(const Vector3& center, float radius, ColliderList& results,
                                  std::uint32_t layerMask, QueryTriggerInteraction triggers) {
   results.clear();
   if (!default_) return 0;
@@ -106,7 +106,7 @@ void PhysicsSystem::OnMovedToScene(GameObject& root) {
   std::vector<Ref<Rigidbody>> bodies;
   for (Rigidbody* rb : root.GetComponentsInChildren<Rigidbody>(true))
     if (rb->world_) bodies.emplace_back(rb);
-  std::vector<Ref<Collider>> colliders;
+  ColliderList colliders;
   for (Collider* c : root.GetComponentsInChildren<Collider>(true))
     if (c->world_) colliders.emplace_back(c);
   std::vector<Ref<CharacterJoint>> joints;

@@ -57,9 +57,9 @@ class PhysicsSystem {
                                      float maxDistance = std::numeric_limits<float>::infinity(),
                                      std::uint32_t layerMask = kDefaultRaycastLayers,
                                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-  std::vector<Ref<Collider>> OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask = kAllLayers,
+  ColliderList OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask = kAllLayers,
                                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-  int OverlapSphere(const Vector3& center, float radius, std::vector<Ref<Collider>>& results,
+  int OverlapSphere(const Vector3& center, float radius, ColliderList& results,
                     std::uint32_t layerMask = kAllLayers,
                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // Moves static and kinematic colliders of the default world to their Transforms now, so that queries

@@ -123,8 +123,9 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
       break;
     }
   joints_.BodyJoined();
-  for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>(true))
-    if (c->world_ == this && c->slot_ >= 0) builder_.MarkPending(c->slot_);
+  rb.gameObject().ForEachComponentInChildren<Collider>(true, [this](Collider& c) {
+    if (c.world_ == this && c.slot_ >= 0) builder_.MarkPending(c.slot_);
+  });
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& rb) {

@@ -82,7 +82,7 @@ class PhysicsWorld {
     queries_.RaycastAll(origin, direction, maxDistance, layerMask, triggers, out);
   }
   void OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask, bool triggers,
-                     std::vector<Ref<Collider>>& out) {
+                     ColliderList& out) {
     queries_.OverlapSphere(center, radius, layerMask, triggers, out);
   }
 

@@ -13,7 +13,7 @@ namespace GRENADIER_UNITY_ID {
 
 using namespace testing_physics;
 
-std::vector<std::string> Names(const std::vector<Ref<Collider>>& colliders) {
+std::vector<std::string> Names(const ColliderList& colliders) {
   std::vector<std::string> names;
   for (const Ref<Collider>& c : colliders) names.push_back(c->gameObject().Name());
   return names;
