@@ -2,31 +2,46 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
+#include "platform/memory/SmallBlocks.h"
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
 #include "platform/runtime/GuardedCall.h"
 
 namespace engine {
 
+const EventList::State& EventList::Read() const {
+  static const State empty;
+  return state_ ? *state_ : empty;
+}
+
+EventList::State& EventList::Edit() {
+  if (!state_) state_ = std::allocate_shared<State>(small_blocks::Allocator<State>{});
+  else if (state_.use_count() > 1) state_ = std::allocate_shared<State>(small_blocks::Allocator<State>{}, *state_);
+  return *state_;
+}
+
 void EventList::AddAction(Component& target, std::string operation) {
-  actions_.push_back({Ref<Component>(target), std::move(operation)});
+  Edit().actions.push_back({Ref<Component>(target), std::move(operation)});
+}
+
+void EventList::RemoveAllListeners() {
+  if (!Read().listeners.empty()) Edit().listeners.clear();
 }
 
 void EventList::Invoke() const {
-  // Copies: an action may rewire or destroy the list's owner.
-  const std::vector<Action> actions = actions_;
-  const std::vector<std::function<void()>> listeners = listeners_;
-  // The list's name as the raise began, worded only for a report.
-  const std::string name = name_;
-  const auto event = [&name] { return name.empty() ? std::string("an event") : "event \"" + name + "\""; };
-  for (const Action& action : actions) {
+  if (!state_) return;
+  const std::shared_ptr<const State> state = state_;  // the list as the raise began
+  const auto event = [&state] { return state->name.empty() ? std::string("an event") : "event \"" + state->name + "\""; };
+  for (const Action& action : state->actions) {
     Component* target = action.target.Get();
     if (!target) continue;
     const TypeInfo::Operation* op = target->Type().FindOperation(action.operation);
     if (!op) continue;
     GuardedCall(target, [&] { return action.operation + " raised by " + event(); }, [&] { (*op)(*target); });
   }
-  for (const auto& listener : listeners) GuardedCall(nullptr, [&] { return "a listener of " + event(); }, listener);
+  for (const auto& listener : state->listeners) GuardedCall(nullptr, [&] { return "a listener of " + event(); }, listener);
 }
 
 void Codec<EventList>::Load(const Json& j, EventList& list, LoadContext& ctx) {
@@ -61,25 +76,35 @@ void Codec<EventList>::Load(const Json& j, EventList& list, LoadContext& ctx) {
     auto* target = dynamic_cast<Component*>(ctx.Resolve(a["target"].get<std::string>(), *type));
     if (target) actions.push_back({Ref<Component>(target), operation});
   }
-  list.actions_ = std::move(actions);
+  list.Edit().actions = std::move(actions);
   const Json::json_pointer at = ctx.CurrentPointer();
-  if (!at.empty()) list.name_ = at.back();
+  if (!at.empty()) list.Edit().name = at.back();
 }
 
 Json Codec<EventList>::Save(const EventList& list) {
   Json out = Json::array();
-  for (const auto& a : list.actions_)
+  for (const auto& a : list.Actions())
     out.push_back({{"target", a.target ? a.target->gameObject().Name() : "<missing>"},
                    {"call", (a.target ? a.target->Type().Name() : "?") + "." + a.operation}});
   return out;
 }
 
 void Codec<EventList>::Copy(const EventList& s, EventList& d, const CloneMap& map) {
-  d.name_ = s.name_;
-  d.actions_.clear();
-  for (const auto& a : s.actions_)
-    d.actions_.push_back({Ref<Component>(static_cast<Component*>(map.Remap(a.target.Get()))), a.operation});
-  d.listeners_.clear();  // code listeners belong to the original's owner
+  // Code listeners belong to the original's owner; actions aimed inside the copied tree are aimed at
+  // the copy's own components.
+  const EventList::State& from = s.Read();
+  const bool retargeted = std::any_of(from.actions.begin(), from.actions.end(), [&map](const EventList::Action& a) {
+    return map.Remap(a.target.Get()) != a.target.Get();
+  });
+  if (!retargeted && from.listeners.empty()) {
+    d.state_ = s.state_;
+    return;
+  }
+  d.state_ = nullptr;
+  EventList::State& to = d.Edit();
+  to.name = from.name;
+  for (const auto& a : from.actions)
+    to.actions.push_back({Ref<Component>(static_cast<Component*>(map.Remap(a.target.Get()))), a.operation});
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,14 +22,14 @@ class EventList {
   };
 
   // The event's name in error reports; a list read from content is named after its field.
-  void SetName(std::string name) { name_ = std::move(name); }
-  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { Edit().name = std::move(name); }
+  const std::string& Name() const { return Read().name; }
 
   void AddAction(Component& target, std::string operation);
-  void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
-  void RemoveAllListeners() { listeners_.clear(); }
-  const std::vector<Action>& Actions() const { return actions_; }
-  size_t Count() const { return actions_.size() + listeners_.size(); }
+  void AddListener(std::function<void()> listener) { Edit().listeners.push_back(std::move(listener)); }
+  void RemoveAllListeners();
+  const std::vector<Action>& Actions() const { return Read().actions; }
+  size_t Count() const { return Read().actions.size() + Read().listeners.size(); }
 
   // Calls every action whose target still exists, then the code listeners. Each is guarded like a hook:
   // an exception is logged with the object and the event, and the rest of the list still runs.
@@ -36,9 +37,19 @@ class EventList {
 
  private:
   friend struct Codec<EventList>;
-  std::string name_;
-  std::vector<Action> actions_;
-  std::vector<std::function<void()>> listeners_;
+  struct State {
+    std::string name;
+    std::vector<Action> actions;
+    std::vector<std::function<void()>> listeners;
+  };
+  const State& Read() const;
+  // The state to change, copied first while a raise or another list holds it.
+  State& Edit();
+
+  // Shared, copied when written: a raise keeps the state it began with, so an action that rewires or
+  // destroys the list's owner changes nothing under it, and a clone whose actions point where the
+  // original's do shares them. Null while the list is empty and unnamed.
+  std::shared_ptr<State> state_;
 };
 
 template <>
