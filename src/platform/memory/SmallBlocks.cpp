@@ -1,5 +1,6 @@
 #include "platform/memory/SmallBlocks.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -21,10 +22,44 @@ constexpr bool kRecycle = true;
 #endif
 
 // A header in front of each block keeps its size class (Bullet's free hook gets the pointer only);
-// 16 bytes, so what follows keeps malloc's alignment.
-constexpr size_t kHeader = 16, kGranule = 16, kClasses = 16;  // classes up to 256 bytes
-constexpr size_t kLarge = kClasses;                               // the class of blocks not kept
-constexpr size_t kChunkBytes = 16 * 1024;
+// 16 bytes, so what follows keeps malloc's alignment. Classes step by 16 bytes up to 256, by 64 up to
+// 1 KB and by 256 up to 4 KB (the largest components and Bullet's joints); blocks come from the heap in
+// chunks of at least 16 KB.
+constexpr size_t kHeader = 16, kChunkBytes = 16 * 1024;
+struct Band {
+  size_t upTo, step;
+};
+constexpr Band kBands[] = {{256, 16}, {1024, 64}, {4096, 256}};
+constexpr size_t kClasses = 16 + 12 + 12;
+constexpr size_t kLarge = kClasses;  // the class of blocks not kept
+
+// The class of a block of `size` bytes, kLarge past the last band.
+constexpr size_t ClassOf(size_t size) {
+  size_t first = 0, from = 0;
+  for (const Band& band : kBands) {
+    if (size <= band.upTo) return first + (size <= from ? 0 : (size - from - 1) / band.step);
+    first += (band.upTo - from) / band.step;
+    from = band.upTo;
+  }
+  return kLarge;
+}
+
+// The bytes a block of a class holds.
+constexpr size_t BlockBytes(size_t cls) {
+  size_t from = 0;
+  for (const Band& band : kBands) {
+    const size_t count = (band.upTo - from) / band.step;
+    if (cls < count) return from + (cls + 1) * band.step;
+    cls -= count;
+    from = band.upTo;
+  }
+  return 0;
+}
+
+static_assert(ClassOf(1) == 0 && ClassOf(16) == 0 && ClassOf(17) == 1 && ClassOf(256) == 15);
+static_assert(ClassOf(257) == 16 && ClassOf(1024) == 27 && ClassOf(4096) == kClasses - 1);
+static_assert(ClassOf(4097) == kLarge && BlockBytes(15) == 256 && BlockBytes(16) == 320);
+static_assert(BlockBytes(kClasses - 1) == 4096);
 
 struct FreeBlock {
   FreeBlock* next;
@@ -43,7 +78,7 @@ void* FromHeap(size_t bytes) {
 
 // A chunk of blocks of one class onto its free list (under the lock); false when the heap is out.
 bool AddChunk(size_t cls) {
-  const size_t block = kHeader + (cls + 1) * kGranule, count = kChunkBytes / block;
+  const size_t block = kHeader + BlockBytes(cls), count = std::max<size_t>(4, kChunkBytes / block);
   auto* chunk = static_cast<unsigned char*>(FromHeap(block * count));
   if (!chunk) return false;
   for (size_t i = count; i-- > 0;) {
@@ -60,7 +95,7 @@ bool AddChunk(size_t cls) {
 
 void* Allocate(size_t size) {
   if (!kRecycle) return FromHeap(size ? size : 1);
-  const size_t cls = size == 0 ? 0 : (size - 1) / kGranule;
+  const size_t cls = ClassOf(size);
   if (cls < kClasses) {
     std::lock_guard<std::mutex> guard(lock);
     if (!freeLists[cls] && !AddChunk(cls)) return nullptr;
