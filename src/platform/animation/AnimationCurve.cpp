@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/math/Math.h"
+#include "platform/memory/SmallBlocks.h"
 
 namespace engine {
 
@@ -42,14 +43,23 @@ float Slope(const Keyframe& a, const Keyframe& b) {
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) { SetKeys(std::move(keys)); }
 
+const std::vector<Keyframe>& AnimationCurve::Keys() const {
+  static const std::vector<Keyframe> none;
+  return keys_ ? *keys_ : none;
+}
+
 void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
-  keys_ = std::move(keys);
-  std::stable_sort(keys_.begin(), keys_.end(), ByTime);
+  std::stable_sort(keys.begin(), keys.end(), ByTime);
+  keys_ = keys.empty() ? nullptr
+                       : std::allocate_shared<const std::vector<Keyframe>>(
+                             small_blocks::Allocator<std::vector<Keyframe>>{}, std::move(keys));
 }
 
 size_t AnimationCurve::AddKey(const Keyframe& key) {
-  const size_t index = static_cast<size_t>(std::upper_bound(keys_.begin(), keys_.end(), key, ByTime) - keys_.begin());
-  keys_.insert(keys_.begin() + static_cast<std::ptrdiff_t>(index), key);
+  std::vector<Keyframe> keys = Keys();
+  const size_t index = static_cast<size_t>(std::upper_bound(keys.begin(), keys.end(), key, ByTime) - keys.begin());
+  keys.insert(keys.begin() + static_cast<std::ptrdiff_t>(index), key);
+  SetKeys(std::move(keys));
   return index;
 }
 
@@ -68,16 +78,17 @@ AnimationCurve AnimationCurve::EaseInOut(float timeStart, float valueStart, floa
 }
 
 float AnimationCurve::Evaluate(float time) const {
-  if (keys_.empty()) return 0.f;
-  if (keys_.size() == 1) return keys_[0].value;
-  const float start = keys_.front().time, end = keys_.back().time;
+  const std::vector<Keyframe>& keys = Keys();
+  if (keys.empty()) return 0.f;
+  if (keys.size() == 1) return keys[0].value;
+  const float start = keys.front().time, end = keys.back().time;
   float t = time;
   if (t < start) t = Wrap(t, start, end - start, preWrapMode);
   else if (t > end) t = Wrap(t, start, end - start, postWrapMode);
-  if (t <= start) return keys_.front().value;
-  if (t >= end) return keys_.back().value;
+  if (t <= start) return keys.front().value;
+  if (t >= end) return keys.back().value;
   // The segment whose right key is the first one later than t.
-  const auto right = std::upper_bound(keys_.begin(), keys_.end(), Keyframe{t, 0.f, 0.f, 0.f}, ByTime);
+  const auto right = std::upper_bound(keys.begin(), keys.end(), Keyframe{t, 0.f, 0.f, 0.f}, ByTime);
   return Hermite(*(right - 1), *right, t);
 }
 

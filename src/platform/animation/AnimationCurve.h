@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/object/TypeInfo.h"
@@ -43,22 +44,24 @@ class AnimationCurve {
 
   float Evaluate(float time) const;
 
-  const std::vector<Keyframe>& Keys() const { return keys_; }
-  size_t Length() const { return keys_.size(); }
-  bool Empty() const { return keys_.empty(); }
+  const std::vector<Keyframe>& Keys() const;
+  size_t Length() const { return Keys().size(); }
+  bool Empty() const { return Keys().empty(); }
   // Inserts a key in time order and returns its index.
   size_t AddKey(const Keyframe& key);
   size_t AddKey(float time, float value) { return AddKey(Keyframe{time, value, 0.f, 0.f}); }
   void SetKeys(std::vector<Keyframe> keys);
   // First and last key time (0 for an empty curve).
-  float StartTime() const { return keys_.empty() ? 0.f : keys_.front().time; }
-  float EndTime() const { return keys_.empty() ? 0.f : keys_.back().time; }
+  float StartTime() const { return Empty() ? 0.f : Keys().front().time; }
+  float EndTime() const { return Empty() ? 0.f : Keys().back().time; }
 
   CurveWrapMode preWrapMode = CurveWrapMode::Clamp;
   CurveWrapMode postWrapMode = CurveWrapMode::Clamp;
 
  private:
-  std::vector<Keyframe> keys_;
+  // Shared by copies and replaced whole when changed: a curve is copied with every clone of an effect
+  // and almost never edited. Null for no keys.
+  std::shared_ptr<const std::vector<Keyframe>> keys_;
 };
 
 template <>

@@ -176,26 +176,26 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static void Copy(E s, E& d, const CloneMap&) { d = s; }
 };
 
-template <class T>
-struct Codec<std::vector<T>> {
-  static void Load(const Json& j, std::vector<T>& v, LoadContext& ctx) {
+template <class T, class Allocator>
+struct Codec<std::vector<T, Allocator>> {
+  static void Load(const Json& j, std::vector<T, Allocator>& v, LoadContext& ctx) {
     if (!j.is_array()) {
       codec::Expected(ctx, "a list", j);
       return;
     }
-    std::vector<T> items(j.size());
+    std::vector<T, Allocator> items(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
       LoadContext::Scope scope(ctx, i);
       Codec<T>::Load(j[i], items[i], ctx);
     }
     v = std::move(items);
   }
-  static Json Save(const std::vector<T>& v) {
+  static Json Save(const std::vector<T, Allocator>& v) {
     Json a = Json::array();
     for (const T& item : v) a.push_back(Codec<T>::Save(item));
     return a;
   }
-  static void Copy(const std::vector<T>& s, std::vector<T>& d, const CloneMap& map) {
+  static void Copy(const std::vector<T, Allocator>& s, std::vector<T, Allocator>& d, const CloneMap& map) {
     d.resize(s.size());
     for (size_t i = 0; i < s.size(); ++i) Codec<T>::Copy(s[i], d[i], map);
   }

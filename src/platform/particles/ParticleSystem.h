@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/animation/AnimationCurve.h"
+#include "platform/memory/SmallBlocks.h"
 #include "platform/runtime/Random.h"
 #include "platform/object/Component.h"
 
@@ -117,7 +118,7 @@ class ParticleSystem : public Component {
   Color startColor{1.f};
   float gravityModifier = 0.f;
   float rateOverTime = 10.f;
-  std::vector<ParticleBurst> bursts;
+  std::vector<ParticleBurst, small_blocks::Allocator<ParticleBurst>> bursts;  // recycled: effects are cloned often
   ParticleShape shape;
   ParticleSystemSimulationSpace simulationSpace = ParticleSystemSimulationSpace::Local;
   int maxParticles = 1000;

@@ -77,6 +77,20 @@ TEST(AnimationCurveTest, KeysAreKeptInTimeOrder) {
   EXPECT_FLOAT_EQ(curve.Evaluate(0.5f), 3.f);
 }
 
+// Copies share their keys until one is changed; a change to either leaves the other as it was.
+TEST(AnimationCurveTest, ACopyChangedLaterLeavesTheOriginalAsItWas) {
+  AnimationCurve original = AnimationCurve::Linear(0.f, 0.f, 1.f, 10.f);
+  AnimationCurve copy = original;
+  copy.AddKey(0.5f, 100.f);
+  EXPECT_EQ(original.Length(), 2u);
+  EXPECT_FLOAT_EQ(original.Evaluate(0.5f), 5.f);
+  EXPECT_FLOAT_EQ(copy.Evaluate(0.5f), 100.f);
+  original.SetKeys({});
+  EXPECT_TRUE(original.Empty());
+  EXPECT_EQ(original.Evaluate(0.5f), 0.f);
+  EXPECT_EQ(copy.Length(), 3u);
+}
+
 TEST(AnimationCurveTest, ContentKeysWithoutTangentsMakeAPolyline) {
   std::vector<ContentError> errors;
   const AnimationCurve curve = Parse("[[1, 0], [0, 0], [0.5, 1]]", errors);
