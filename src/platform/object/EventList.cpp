@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "platform/memory/SmallBlocks.h"
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
 #include "platform/runtime/GuardedCall.h"
@@ -46,7 +45,7 @@ void EventList::Invoke() const {
 
 void Codec<EventList>::Load(const Json& j, EventList& list, LoadContext& ctx) {
   if (!j.is_array()) return codec::Expected(ctx, "a list of {\"target\", \"call\"} actions", j);
-  std::vector<EventList::Action> actions;
+  EventList::ActionList actions;
   for (size_t i = 0; i < j.size(); ++i) {
     LoadContext::Scope scope(ctx, i);
     const Json& a = j[i];

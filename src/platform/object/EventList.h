@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory/SmallBlocks.h"
 #include "platform/object/Ref.h"
 #include "platform/object/TypeInfo.h"
 
@@ -20,6 +21,8 @@ class EventList {
     Ref<Component> target;
     std::string operation;
   };
+  // Recycled: a clone whose actions are aimed inside its own tree builds its list anew.
+  using ActionList = std::vector<Action, small_blocks::Allocator<Action>>;
 
   // The event's name in error reports; a list read from content is named after its field.
   void SetName(std::string name) { Edit().name = std::move(name); }
@@ -28,7 +31,7 @@ class EventList {
   void AddAction(Component& target, std::string operation);
   void AddListener(std::function<void()> listener) { Edit().listeners.push_back(std::move(listener)); }
   void RemoveAllListeners();
-  const std::vector<Action>& Actions() const { return Read().actions; }
+  const ActionList& Actions() const { return Read().actions; }
   size_t Count() const { return Read().actions.size() + Read().listeners.size(); }
 
   // Calls every action whose target still exists, then the code listeners. Each is guarded like a hook:
@@ -39,7 +42,7 @@ class EventList {
   friend struct Codec<EventList>;
   struct State {
     std::string name;
-    std::vector<Action> actions;
+    ActionList actions;
     std::vector<std::function<void()>> listeners;
   };
   const State& Read() const;
