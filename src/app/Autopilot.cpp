@@ -60,16 +60,19 @@ void VisitActive(const engine::GameObject& root, Visit visit) {
 Autopilot::Autopilot(engine::Runtime& runtime)
     : runtime_(runtime),
       touches_(runtime.input()),
-      steering_([&runtime](const engine::Vector3& from, const engine::Vector3& to) {
+      steering_([&runtime](const engine::Vector3& from, const engine::Vector3& to, std::vector<engine::Vector3>& route) {
         const engine::NavigationSystem& navigation = runtime.navigation();
-        engine::NavMeshPath path = navigation.FindPath(from, to);
+        // The route's storage goes through the search and back.
+        engine::NavMeshPath path;
+        path.corners = std::move(route);
+        navigation.FindPath(from, to, path);
         // An enemy inside a hut stands off the mesh: head for the walkable ground nearest to it
         // rather than in a straight line into whatever cover is in between.
         if (path.status == engine::NavMeshPathStatus::PathInvalid)
           if (const auto ground = navigation.SamplePosition(to, kGoalSnapDistance))
-            path = navigation.FindPath(from, ground->position);
-        return path.status == engine::NavMeshPathStatus::PathInvalid ? std::vector<engine::Vector3>{}
-                                                                     : std::move(path.corners);
+            navigation.FindPath(from, ground->position, path);
+        if (path.status == engine::NavMeshPathStatus::PathInvalid) path.corners.clear();
+        route = std::move(path.corners);
       }) {}
 
 void Autopilot::BeforeFrame() {

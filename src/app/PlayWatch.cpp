@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "combat/Bomb.h"
 #include "combat/Enemy.h"
@@ -40,7 +41,11 @@ void SweepGone(std::vector<Entry>& entries, IsGone isGone, Gone gone) {
 }  // namespace
 
 void PlayWatch::Begin() {
+  // A fresh record that keeps the last attempt's storage for its burst distances.
+  std::vector<float> distances = std::move(telemetry_.burstDistances);
+  distances.clear();
   telemetry_ = {};
+  telemetry_.burstDistances = std::move(distances);
   bombs_.clear();
   shots_.clear();
   endedShots_.clear();

@@ -68,7 +68,8 @@ engine::Vector2 Steering::Decide(const FieldView& view, float deltaTime) {
 engine::Vector2 Steering::Follow(const engine::Vector3& from, const engine::Vector3& to, float deltaTime) {
   repathTimer_ -= deltaTime;
   if (path_.empty() || repathTimer_ <= 0.f || glm::length(Ground(to - pathGoal_)) > 1.f) {
-    path_ = finder_ ? finder_(from, to) : std::vector<engine::Vector3>{};
+    path_.clear();
+    if (finder_) finder_(from, to, path_);
     pathGoal_ = to;
     repathTimer_ = kRepathSeconds;
   }

@@ -28,9 +28,11 @@ struct FieldView {
 // what it is shown; the caller turns the answer into a finger on the joystick.
 class Steering {
  public:
-  // A route over the navigation mesh from the first point to the second: its corners, start
-  // included; empty when there is none (the straight line is taken then).
-  using PathFinder = std::function<std::vector<engine::Vector3>(const engine::Vector3&, const engine::Vector3&)>;
+  // A route over the navigation mesh from the first point to the second, written into the last
+  // (handed over empty, with the previous route's storage): its corners, start included; left empty
+  // when there is none (the straight line is taken then).
+  using PathFinder =
+      std::function<void(const engine::Vector3&, const engine::Vector3&, std::vector<engine::Vector3>& route)>;
 
   static constexpr float kRetreatHealth = 0.35f;  // below this, fire from beyond reach is avoided
   static constexpr float kEngageShare = 0.8f;    // of the range: close enough to stop and throw

@@ -6,6 +6,7 @@
 #include "combat/Enemy.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Reflection.h"
+#include "platform/object/TreeVisit.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SceneCollector.h"
@@ -45,18 +46,24 @@ void FXHitFlash::OnDisable() {
 
 void FXHitFlash::Begin() {
   const char* const key = engine::SceneCollector::kColorProperty;
+  // The renderers of the active tree (as GetComponentsInChildren finds them), straight into saved_,
+  // which keeps its storage from flash to flash.
   saved_.clear();
-  const std::vector<engine::MeshRenderer*> renderers = gameObject().GetComponentsInChildren<engine::MeshRenderer>();
-  saved_.reserve(renderers.size());
-  for (engine::MeshRenderer* renderer : renderers) {
-    engine::MaterialPropertyBlock block;
-    renderer->GetPropertyBlock(block);
+  engine::VisitTree(gameObject(), [this](const engine::GameObject& o) {
+    if (!o.ActiveInHierarchy() && !o.IsDormant()) return engine::TreeStep::SkipChildren;
+    for (const auto& c : o.Components())
+      if (c->Type().IsA(engine::MeshRenderer::StaticType()))
+        saved_.push_back({engine::Ref<engine::MeshRenderer>(static_cast<engine::MeshRenderer*>(c.get())), {}});
+    return engine::TreeStep::Descend;
+  });
+  for (Saved& s : saved_) {
+    engine::MeshRenderer* renderer = s.renderer.Get();
+    renderer->GetPropertyBlock(s.block);
     engine::Color base{1.f};
-    if (block.HasColor(key)) base = block.GetColor(key);
+    if (s.block.HasColor(key)) base = s.block.GetColor(key);
     else if (const engine::Material* material = renderer->sharedMaterial(); material && material->Properties().HasColor(key))
       base = material->GetColor(key);
-    engine::MaterialPropertyBlock lit = block;
-    saved_.push_back({engine::Ref<engine::MeshRenderer>(renderer), std::move(block)});
+    engine::MaterialPropertyBlock lit = s.block;
     engine::Color tint = base + (flashColor - base) * strength;
     tint.a = base.a;
     lit.SetColor(key, tint);

@@ -23,29 +23,26 @@ GRENADIER_REFLECT(FXRagdoll) {
 
 void FXRagdoll::SetIsKinematic(bool value) {
   isKinematic = value;
-  for (const auto& ref : Bodies())
-    if (engine::Rigidbody* body = ref.Get()) body->SetIsKinematic(value);
+  ForEachBody([value](engine::Rigidbody& body) { body.SetIsKinematic(value); });
 }
 
 void FXRagdoll::SetIsTrigger(bool value) {
   isTrigger = value;
-  for (const auto& ref : Bodies())
-    if (engine::Rigidbody* body = ref.Get())
-      if (auto* collider = body->GetComponent<engine::Collider>()) collider->SetIsTrigger(value);
+  ForEachBody([value](engine::Rigidbody& body) {
+    if (auto* collider = body.GetComponent<engine::Collider>()) collider->SetIsTrigger(value);
+  });
 }
 
 void FXRagdoll::SetLayerName(const std::string& value) {
   layerName = value;
   const int layer = runtime().physicsSettings().NameToLayer(value);
   if (layer < 0) return;
-  for (const auto& ref : Bodies())
-    if (engine::Rigidbody* body = ref.Get()) body->gameObject().SetLayer(layer);
+  ForEachBody([layer](engine::Rigidbody& body) { body.gameObject().SetLayer(layer); });
 }
 
 void FXRagdoll::SetCollisionDetecionMode(engine::CollisionDetectionMode value) {
   collisionDetecionMode = value;
-  for (const auto& ref : Bodies())
-    if (engine::Rigidbody* body = ref.Get()) body->SetCollisionDetectionMode(value);
+  ForEachBody([value](engine::Rigidbody& body) { body.SetCollisionDetectionMode(value); });
 }
 
 void FXRagdoll::SetEnableRagdoll(bool value) {
@@ -106,7 +103,9 @@ void FXRagdoll::FindObjects() {
 
 void FXRagdoll::RemoveAll() {
   engine::Runtime& rt = runtime();
-  for (const auto& ref : Bodies()) {
+  // Copies first: destroying reaches physics, and nothing here may hold the list across that.
+  const std::vector<engine::Ref<engine::Rigidbody>> bodies = rigidbodies;
+  for (const auto& ref : bodies) {
     engine::Rigidbody* body = ref.Get();
     if (!body) continue;
     engine::Ref<engine::GameObject> bone(&body->gameObject());

@@ -50,8 +50,13 @@ class FXRagdoll : public engine::Component {
 
  private:
   void DetachProps();
-  // Copies first: writes wake physics, and nothing here may hold the list across that.
-  std::vector<engine::Ref<engine::Rigidbody>> Bodies() const { return rigidbodies; }
+  // Each live listed body. By index, re-reading the list at every step: writes wake physics, and
+  // nothing here may hold the list across that.
+  template <class Write>
+  void ForEachBody(Write write) const {
+    for (size_t i = 0; i < rigidbodies.size(); ++i)
+      if (engine::Rigidbody* body = rigidbodies[i].Get()) write(*body);
+  }
 
   bool isKinematic = false;
   bool isTrigger = false;

@@ -80,9 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SteeringTest, FollowsTheRouteAroundAnObstacleCornerByCorner) {
   int searches = 0;
-  Steering steering([&](const Vector3& from, const Vector3&) {
-    ++searches;
-    return std::vector<Vector3>{from, {10, 0, 0}, {10, 0, 30}};
+  Steering steering([&](const Vector3& from, const Vector3&, std::vector<Vector3>& route) {
+    // Appends, so a route left over from the last search would show; the second search finds none.
+    if (++searches == 1) route.insert(route.end(), {from, {10, 0, 0}, {10, 0, 30}});
   });
   FieldView view = Field({{0, 0, 30}});
   const Vector2 first = steering.Decide(view, 0.1f);
@@ -93,8 +93,11 @@ TEST(SteeringTest, FollowsTheRouteAroundAnObstacleCornerByCorner) {
   EXPECT_NEAR(second.x, 0.f, 0.01f);
   EXPECT_NEAR(second.y, 1.f, 0.01f);
   EXPECT_EQ(searches, 1) << "a route is kept between searches";
-  steering.Decide(view, Steering::kRepathSeconds);
+  const Vector2 straight = steering.Decide(view, Steering::kRepathSeconds);
   EXPECT_EQ(searches, 2);
+  const Vector2 toEnemy = glm::normalize(Vector2(0.f - 9.8f, 30.f));
+  EXPECT_NEAR(straight.x, toEnemy.x, 1e-4f) << "no route: the straight line, nothing of the old route";
+  EXPECT_NEAR(straight.y, toEnemy.y, 1e-4f);
 }
 
 // The driver's events reach the input as a frame of the autopilot's and then the runtime's would.

@@ -40,6 +40,8 @@ void AnimatorPose::Sample(Transform& root, const AnimatorStateMachine::Sample& s
   const float clipTime = length <= 0.f ? 0.f
                          : clip->loop ? static_cast<float>(time - std::floor(time / length) * length)
                                       : static_cast<float>(std::clamp(time, 0.0, static_cast<double>(length)));
+  // At most a pose per curve: a new animator grows its list once, not by doubling through it.
+  if (out.capacity() < clip->curves.size()) out.reserve(clip->curves.size());
   for (const AnimationClipCurve& channel : clip->curves) {
     Bone* bone = FindBone(root, channel.path, missingBones);
     if (!bone) continue;

@@ -1,19 +1,36 @@
 #include "platform/audio/SynthCache.h"
 
 #include <atomic>
-#include <map>
 #include <mutex>
-
-#include "platform/object/Reflection.h"
+#include <vector>
 
 namespace engine {
 
 namespace {
 
+struct SynthEntry {
+  int frequency = 0, channels = 0, samples = 0;
+  float normalize = 0.f;
+  std::vector<SynthLayer> layers;
+  std::shared_ptr<const SynthRendering> rendering;
+
+  bool Describes(const std::vector<SynthLayer>& l, int f, int c, int s, float n) const {
+    return frequency == f && channels == c && samples == s && normalize == n && layers == l;
+  }
+};
+
 struct SynthCacheState {
   std::mutex mutex;
-  std::map<std::string, std::shared_ptr<const SynthRendering>> entries;
+  std::vector<SynthEntry> entries;  // searched in turn: a game has tens of descriptions
   std::atomic<long long> renders{0};
+
+  // Under the lock.
+  const SynthEntry* Find(const std::vector<SynthLayer>& layers, int frequency, int channels, int samples,
+                         float normalize) const {
+    for (const SynthEntry& e : entries)
+      if (e.Describes(layers, frequency, channels, samples, normalize)) return &e;
+    return nullptr;
+  }
 };
 
 SynthCacheState& TheSynthCache() {
@@ -21,29 +38,23 @@ SynthCacheState& TheSynthCache() {
   return *state;
 }
 
-std::string SynthKey(const std::vector<SynthLayer>& layers, int frequency, int channels, int samples,
-                     float normalize) {
-  Json key = Json::array({frequency, channels, samples, normalize});
-  key.push_back(Codec<std::vector<SynthLayer>>::Save(layers));
-  return key.dump();
-}
-
 }  // namespace
 
 std::shared_ptr<const SynthRendering> RenderCached(const std::vector<SynthLayer>& layers, int frequency,
                                                    int channels, int samples, float normalize) {
   SynthCacheState& cache = TheSynthCache();
-  const std::string key = SynthKey(layers, frequency, channels, samples, normalize);
   {
     std::lock_guard<std::mutex> lock(cache.mutex);
-    if (auto found = cache.entries.find(key); found != cache.entries.end()) return found->second;
+    if (const SynthEntry* found = cache.Find(layers, frequency, channels, samples, normalize)) return found->rendering;
   }
   // Rendered outside the lock: two threads asking at once both render, and the first stored wins.
   auto rendering = std::make_shared<SynthRendering>();
   rendering->samples = Synthesize(layers, frequency, channels, samples, normalize, rendering->problems);
   cache.renders.fetch_add(1, std::memory_order_relaxed);
   std::lock_guard<std::mutex> lock(cache.mutex);
-  return cache.entries.emplace(key, std::move(rendering)).first->second;
+  if (const SynthEntry* found = cache.Find(layers, frequency, channels, samples, normalize)) return found->rendering;
+  cache.entries.push_back({frequency, channels, samples, normalize, layers, std::move(rendering)});
+  return cache.entries.back().rendering;
 }
 
 long long SynthRenderCount() { return TheSynthCache().renders.load(std::memory_order_relaxed); }

@@ -33,6 +33,9 @@ struct SynthLayer {
   int seed = 1;                  // noise sequence
   // (start seconds, length seconds, MIDI note) per note; empty: one note over the layer's span at `pitch`.
   std::vector<Vector3> notes;
+
+  // Every field equal (the rendering cache compares descriptions with it).
+  bool operator==(const SynthLayer&) const = default;
 };
 
 // Renders layers into interleaved samples; the result has exactly samples * channels values.

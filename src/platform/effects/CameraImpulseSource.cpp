@@ -50,7 +50,7 @@ void CameraImpulseSource::Prune(double now) const {
                  pending_.end());
 }
 
-const std::vector<CameraImpulse>& CameraImpulseSource::PendingImpulses() const {
+const CameraImpulseSource::Impulses& CameraImpulseSource::PendingImpulses() const {
   Prune(runtime().time().time);
   return pending_;
 }

@@ -49,19 +49,20 @@ std::optional<NavMeshHit> NavMeshData::Sample(const Vector3& point, float maxDis
   return NavMeshHit{nearest, distance};
 }
 
-NavMeshPath NavMeshData::Path(const Vector3& from, const Vector3& to, int areaMask) const {
-  NavMeshPath path;
+void NavMeshData::Path(const Vector3& from, const Vector3& to, int areaMask, NavMeshPath& path) const {
+  path.corners.clear();
+  path.status = NavMeshPathStatus::PathInvalid;
   const Vector3 extents(settings_.agentRadius * 2.f, settings_.agentHeight, settings_.agentRadius * 2.f);
   Vector3 start(0.f), end(0.f);
   const dtPolyRef startRef = Nearest(from, extents, start, areaMask);
   const dtPolyRef endRef = Nearest(to, extents, end, areaMask);
-  if (!startRef || !endRef) return path;
+  if (!startRef || !endRef) return;
   dtPolyRef polys[kMaxPathPolys];
   int count = 0;
   const dtQueryFilter& filter = Filter(areaMask);
   if (dtStatusFailed(query_->findPath(startRef, endRef, Ptr(start), Ptr(end), &filter, polys, &count, kMaxPathPolys)) ||
       count == 0)
-    return path;
+    return;
   const bool complete = polys[count - 1] == endRef;
   if (!complete) query_->closestPointOnPoly(polys[count - 1], Ptr(to), Ptr(end), nullptr);
   float corners[kMaxPathCorners * 3];
@@ -70,11 +71,10 @@ NavMeshPath NavMeshData::Path(const Vector3& from, const Vector3& to, int areaMa
   int cornerCount = 0;
   if (dtStatusFailed(query_->findStraightPath(Ptr(start), Ptr(end), polys, count, corners, flags, refs, &cornerCount,
                                               kMaxPathCorners)))
-    return path;
+    return;
   path.corners.reserve(static_cast<size_t>(cornerCount));
   for (int i = 0; i < cornerCount; ++i) path.corners.emplace_back(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
   path.status = complete ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial;
-  return path;
 }
 
 }  // namespace engine

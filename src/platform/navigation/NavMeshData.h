@@ -38,7 +38,8 @@ class NavMeshData {
   dtPolyRef Nearest(const Vector3& point, const Vector3& halfExtents, Vector3& nearest,
                     int areaMask = kAllNavMeshAreas) const;
   std::optional<NavMeshHit> Sample(const Vector3& point, float maxDistance, int areaMask) const;
-  NavMeshPath Path(const Vector3& from, const Vector3& to, int areaMask) const;
+  // Fills `path`, reusing its corners' storage.
+  void Path(const Vector3& from, const Vector3& to, int areaMask, NavMeshPath& path) const;
 
  private:
   const Scene* scene_;

@@ -105,9 +105,19 @@ std::optional<NavMeshHit> NavigationSystem::SamplePosition(const Vector3& point,
 }
 
 NavMeshPath NavigationSystem::FindPath(const Vector3& from, const Vector3& to, int areaMask) const {
+  NavMeshPath path;
+  FindPath(from, to, path, areaMask);
+  return path;
+}
+
+void NavigationSystem::FindPath(const Vector3& from, const Vector3& to, NavMeshPath& path, int areaMask) const {
   const NavMeshData* mesh = nullptr;
-  if (!Nearest(from, settings_.agentHeight, kAllNavMeshAreas, &mesh)) return {};
-  return mesh->Path(from, to, areaMask);
+  if (!Nearest(from, settings_.agentHeight, kAllNavMeshAreas, &mesh)) {
+    path.corners.clear();
+    path.status = NavMeshPathStatus::PathInvalid;
+    return;
+  }
+  mesh->Path(from, to, areaMask, path);
 }
 
 }  // namespace engine

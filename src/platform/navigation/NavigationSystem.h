@@ -66,6 +66,8 @@ class NavigationSystem {
                                            int areaMask = kAllNavMeshAreas) const;
   // A path over the mesh that holds both ends; partial when the end cannot be reached.
   NavMeshPath FindPath(const Vector3& from, const Vector3& to, int areaMask = kAllNavMeshAreas) const;
+  // The same into `path`, reusing its corners' storage (for a caller that asks every few frames).
+  void FindPath(const Vector3& from, const Vector3& to, NavMeshPath& path, int areaMask = kAllNavMeshAreas) const;
 
   // --- engine internals ---
   const NavMeshData* MeshFor(const Scene& scene) const;

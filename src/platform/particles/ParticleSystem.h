@@ -71,6 +71,8 @@ class ParticleSystem : public Component {
   GRENADIER_OBJECT(ParticleSystem, Component)
 
  public:
+  ~ParticleSystem() override;
+
   bool EmissionEnabled() const { return emissionEnabled_; }
   void SetEmissionEnabled(bool enabled) { emissionEnabled_ = enabled; }
   float RateOverTimeMultiplier() const { return rateOverTimeMultiplier_; }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/math/Math.h"
+#include "platform/memory/SmallBlocks.h"
 #include "platform/object/Codecs.h"
 
 namespace engine {
@@ -12,6 +13,11 @@ namespace engine {
 // property table of a Material.
 class MaterialPropertyBlock {
  public:
+  // Effects set and clear properties many times a second (a hit's flash, a fade): the entries come
+  // from the recycled small blocks.
+  template <class V>
+  using Map = std::map<std::string, V, std::less<std::string>, small_blocks::Allocator<std::pair<const std::string, V>>>;
+
   void SetFloat(const std::string& name, float value) { floats_[name] = value; }
   // 0 when the block has no such float.
   float GetFloat(const std::string& name) const;
@@ -26,16 +32,16 @@ class MaterialPropertyBlock {
     floats_.clear();
     colors_.clear();
   }
-  const std::map<std::string, float>& Floats() const { return floats_; }
-  const std::map<std::string, Color>& Colors() const { return colors_; }
+  const Map<float>& Floats() const { return floats_; }
+  const Map<Color>& Colors() const { return colors_; }
 
   friend bool operator==(const MaterialPropertyBlock& a, const MaterialPropertyBlock& b) {
     return a.floats_ == b.floats_ && a.colors_ == b.colors_;
   }
 
  private:
-  std::map<std::string, float> floats_;
-  std::map<std::string, Color> colors_;
+  Map<float> floats_;
+  Map<Color> colors_;
 };
 
 // Written as an object of property names: a number is a float, four numbers a colour,

@@ -1,6 +1,7 @@
 #include "platform/services/PreferenceStore.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include <fmt/format.h>
@@ -65,19 +66,28 @@ ReadStatus PreferenceStore::Unreadable(const std::string& key, const char* kind)
 }
 
 bool PreferenceStore::Upsert(const char* sql, const std::string& key, SqlValue value, const char* kind) {
-  const std::string what = fmt::format("save pref '{}'", key);
+  writeWhat_.clear();
+  fmt::format_to(std::back_inserter(writeWhat_), "save pref '{}'", key);
+  writeParams_.resize(2);
+  writeParams_[0] = key;
+  writeParams_[1] = value;
   // Until the write is known to be committed, the next read asks the database.
-  known_.erase(key);
-  if (!db_.Execute(sql, {key, value}, what)) return false;
-  if (db_.Changes() == 0) {
-    // Something this store cannot read is under the key: keep it, then write.
-    std::string keptAs;
-    if (!db_.SetAside("prefs", key, fmt::format("held {}, not {}", Describe(key), kind), keptAs)) return false;
-    known_.erase(keptAs);
-    if (!db_.Execute(sql, {key, value}, what) || db_.Changes() == 0) return false;
+  if (!Write(sql, key, kind)) {
+    known_.erase(key);
+    return false;
   }
   Learn(key, ReadStatus::Found, std::move(value));
   return true;
+}
+
+bool PreferenceStore::Write(const char* sql, const std::string& key, const char* kind) {
+  if (!db_.Execute(sql, writeParams_, writeWhat_)) return false;
+  if (db_.Changes() != 0) return true;
+  // Something this store cannot read is under the key: keep it, then write.
+  std::string keptAs;
+  if (!db_.SetAside("prefs", key, fmt::format("held {}, not {}", Describe(key), kind), keptAs)) return false;
+  known_.erase(keptAs);
+  return db_.Execute(sql, writeParams_, writeWhat_) && db_.Changes() != 0;
 }
 
 ReadStatus PreferenceStore::TryGetInt(const std::string& key, int& out) {

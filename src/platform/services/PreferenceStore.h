@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/services/ProgressDatabase.h"
 
@@ -54,6 +55,8 @@ class PreferenceStore {
   std::string Describe(const std::string& key);
   ReadStatus Unreadable(const std::string& key, const char* kind);
   bool Upsert(const char* sql, const std::string& key, SqlValue value, const char* kind);
+  // The upsert itself (setting aside what is in the way), with the statement in writeParams_.
+  bool Write(const char* sql, const std::string& key, const char* kind);
   // What the database holds under a key, as last read or committed: a value, or Absent.
   struct Known {
     ReadStatus status;
@@ -66,6 +69,9 @@ class PreferenceStore {
   ProgressDatabase& db_;
   std::unordered_map<std::string, Known> known_;
   std::uint64_t rollbacksSeen_ = 0;
+  // A write's parameters and name, kept from write to write: the game saves a value per tag it credits.
+  std::vector<SqlValue> writeParams_;
+  std::string writeWhat_;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/math/Math.h"
+#include "platform/memory/SmallBlocks.h"
 #include "platform/object/Ref.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/Tween.h"
@@ -20,6 +21,14 @@ namespace detail {
 // The typed half of a tween: where it reads its start and writes its steps.
 struct TweenChannel {
   virtual ~TweenChannel() = default;
+  // Tweens start many times a second; their channels come from the recycled small blocks. A channel
+  // is a block of its own (not a part of its record), since the setter it runs may add tweens and
+  // move the records.
+  static void* operator new(std::size_t size) {
+    if (void* block = small_blocks::Allocate(size)) return block;
+    throw std::bad_alloc();
+  }
+  static void operator delete(void* block) { small_blocks::Free(block); }
   virtual void Begin() = 0;
   // k is the eased progress; the last step writes the end value exactly.
   virtual void Step(float k, bool last) = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/input/Input.h"
+#include "platform/memory/SmallBlocks.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Reflection.h"
 #include "platform/runtime/GuardedCall.h"
@@ -77,8 +78,12 @@ void Execute(const Ref<GameObject>& target, Call call, const char* what) {
   }
 }
 
-std::vector<Ref<GameObject>> Ancestry(GameObject* object) {
-  std::vector<Ref<GameObject>> chain;
+// An object and its ancestors, nearest first. Built twice per hover change; a UI tree is shallow,
+// so the chain fits in a recycled small block.
+using Chain = std::vector<Ref<GameObject>, small_blocks::Allocator<Ref<GameObject>>>;
+
+Chain Ancestry(GameObject* object) {
+  Chain chain;
   for (GameObject* o = object; o; o = o->Parent()) chain.emplace_back(o);
   return chain;
 }
@@ -260,11 +265,11 @@ void EventSystem::Move(MoveDirection direction) {
 
 void EventSystem::Hover(Pointer& pointer, GameObject* hit) {
   if (pointer.data.pointerEnter.Get() == hit) return;
-  const std::vector<Ref<GameObject>> before = Ancestry(pointer.data.pointerEnter.Get());
-  const std::vector<Ref<GameObject>> after = Ancestry(hit);
+  const Chain before = Ancestry(pointer.data.pointerEnter.Get());
+  const Chain after = Ancestry(hit);
   pointer.data.pointerEnter = hit;
   const PointerEventData data = pointer.data;
-  auto contains = [](const std::vector<Ref<GameObject>>& chain, const Ref<GameObject>& o) {
+  auto contains = [](const Chain& chain, const Ref<GameObject>& o) {
     return std::find(chain.begin(), chain.end(), o) != chain.end();
   };
   // Leaving and entering stop at the common ancestor: it was under the pointer and still is.

@@ -135,6 +135,28 @@ TEST_F(ParticleSystemTest, ParticlesFlyFromTheShapeAndFallWithGravity) {
   EXPECT_NEAR(ps.Particles()[0].velocity.y, -9.81f * 0.25f, 1e-4f);
 }
 
+// A destroyed system's buffer is kept for the next system: the new one starts with none of its
+// particles and fills it with its own.
+TEST_F(ParticleSystemTest, ANewSystemStartsWithNoneOfADestroyedOnesParticles) {
+  GameObject& old = runtime.CreateGameObject("Old");
+  ParticleSystem& spent = old.AddComponent<ParticleSystem>();
+  spent.Stop();
+  spent.startSize = {7.f, 7.f};
+  spent.Emit(40);
+  ASSERT_EQ(spent.ParticleCount(), 40);
+  runtime.Destroy(old);
+  runtime.Step();
+
+  GameObject& fresh = runtime.CreateGameObject("Fresh");
+  ParticleSystem& ps = fresh.AddComponent<ParticleSystem>();
+  ps.Stop();
+  ps.startSize = {2.f, 2.f};
+  EXPECT_EQ(ps.ParticleCount(), 0);
+  ps.Emit(3);
+  ASSERT_EQ(ps.ParticleCount(), 3);
+  for (const Particle& p : ps.Particles()) EXPECT_EQ(p.startSize, 2.f);
+}
+
 }  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine

@@ -213,6 +213,33 @@ TEST_F(TweenSystemTest, AFailingSetterIsLoggedAndStopsOnlyItsOwnTween) {
   EXPECT_EQ(tweens().ActiveCount(), 0u);
 }
 
+// Channels of ended tweens are recycled: each new tween must write only its own target and call
+// only its own completion, whether the tween before it completed or was killed.
+TEST_F(TweenSystemTest, ATweenStartedAfterOthersEndedMovesOnlyItsOwnTarget) {
+  float targets[4] = {0.f, 0.f, 0.f, 0.f};
+  std::vector<int> completed;
+  auto start = [&](int i) {
+    return tweens()
+        .To(object, [&targets, i] { return targets[i]; }, [&targets, i](float v) { targets[i] = v; },
+            static_cast<float>(10 * (i + 1)), 0.05f)
+        .OnComplete([&completed, i] { completed.push_back(i); });
+  };
+  start(0);
+  runtime.StepSeconds(0.1f);
+  start(1).Kill();
+  runtime.Step();
+  start(2);
+  runtime.StepSeconds(0.1f);
+  start(3);
+  runtime.StepSeconds(0.1f);
+  EXPECT_EQ(completed, (std::vector<int>{0, 2, 3}));
+  EXPECT_EQ(targets[0], 10.f);
+  EXPECT_EQ(targets[1], 0.f);
+  EXPECT_EQ(targets[2], 30.f);
+  EXPECT_EQ(targets[3], 40.f);
+  EXPECT_EQ(tweens().ActiveCount(), 0u);
+}
+
 }  // namespace GRENADIER_UNITY_ID
 }  // namespace
 }  // namespace engine
