@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 #include "platform/object/Reflection.h"
 #include "platform/object/Transform.h"
@@ -43,43 +42,7 @@ GRENADIER_REFLECT(ParticleSystem) {
 
 namespace {
 constexpr int kMaxCyclesPerStep = 100;  // cycles of a short looping system caught up in one step
-
-// Effects are clones that live a second or two, and each would grow its particle buffer from nothing.
-// The buffers of destroyed systems are kept, empty, for the first emissions of the next ones; a
-// buffer's capacity never shows in what a system does. Shared by the process, like the heap it spares.
-struct SpareBuffers {
-  static constexpr size_t kKept = 64;
-  std::mutex mutex;
-  std::vector<std::vector<Particle>> buffers;
-  SpareBuffers() { buffers.reserve(kKept); }
-};
-
-SpareBuffers& Spares() {
-  static auto* spares = new SpareBuffers();  // outlives every static system
-  return *spares;
 }
-
-// An empty buffer into the spares (while there is room).
-void KeepSpare(std::vector<Particle>& buffer) {
-  if (buffer.capacity() == 0) return;
-  buffer.clear();
-  SpareBuffers& spares = Spares();
-  std::lock_guard<std::mutex> lock(spares.mutex);
-  if (spares.buffers.size() < SpareBuffers::kKept) spares.buffers.push_back(std::move(buffer));
-}
-
-// A spare buffer into an empty one that has no storage yet.
-void TakeSpare(std::vector<Particle>& buffer) {
-  if (buffer.capacity() != 0) return;
-  SpareBuffers& spares = Spares();
-  std::lock_guard<std::mutex> lock(spares.mutex);
-  if (spares.buffers.empty()) return;
-  buffer = std::move(spares.buffers.back());
-  spares.buffers.pop_back();
-}
-}  // namespace
-
-ParticleSystem::~ParticleSystem() { KeepSpare(particles_); }
 
 void ParticleSystem::OnEnable() {
   if (playOnAwake && !playing_) Play();
@@ -118,7 +81,6 @@ Random& ParticleSystem::Draws() {
 void ParticleSystem::Emit(int count) { Emit(EmitParams{}, count); }
 
 void ParticleSystem::Emit(const EmitParams& params, int count) {
-  if (count > 0) TakeSpare(particles_);
   // A burst grows the buffer once, not by doubling through it; growing still doubles, so a steady
   // trickle of small bursts stops reallocating once the buffer fits the system's peak.
   const size_t cap = static_cast<size_t>(std::max(maxParticles, 0));

@@ -71,8 +71,6 @@ class ParticleSystem : public Component {
   GRENADIER_OBJECT(ParticleSystem, Component)
 
  public:
-  ~ParticleSystem() override;
-
   bool EmissionEnabled() const { return emissionEnabled_; }
   void SetEmissionEnabled(bool enabled) { emissionEnabled_ = enabled; }
   float RateOverTimeMultiplier() const { return rateOverTimeMultiplier_; }
@@ -99,7 +97,9 @@ class ParticleSystem : public Component {
   void Emit(int count);
   void Emit(const EmitParams& params, int count);
 
-  const std::vector<Particle>& Particles() const { return particles_; }
+  // Recycled: effects are clones that live a second or two, each growing its buffer from nothing.
+  using ParticleList = std::vector<Particle, small_blocks::Allocator<Particle>>;
+  const ParticleList& Particles() const { return particles_; }
   int ParticleCount() const { return static_cast<int>(particles_.size()); }
   // A particle's position in world space, whatever the simulation space.
   Vector3 WorldPosition(const Particle& particle) const;
@@ -137,7 +137,7 @@ class ParticleSystem : public Component {
   bool emissionEnabled_ = true;
   float rateOverTimeMultiplier_ = 1.f;
 
-  std::vector<Particle> particles_;
+  ParticleList particles_;
   bool playing_ = false;
   bool paused_ = false;
   float time_ = 0.f;             // seconds into the cycle

@@ -135,7 +135,7 @@ TEST_F(ParticleSystemTest, ParticlesFlyFromTheShapeAndFallWithGravity) {
   EXPECT_NEAR(ps.Particles()[0].velocity.y, -9.81f * 0.25f, 1e-4f);
 }
 
-// A destroyed system's buffer is kept for the next system: the new one starts with none of its
+// A destroyed system's buffer is recycled for the next system: the new one starts with none of its
 // particles and fills it with its own.
 TEST_F(ParticleSystemTest, ANewSystemStartsWithNoneOfADestroyedOnesParticles) {
   GameObject& old = runtime.CreateGameObject("Old");
