@@ -23,14 +23,15 @@ constexpr bool kRecycle = true;
 
 // A header in front of each block keeps its size class (Bullet's free hook gets the pointer only);
 // 16 bytes, so what follows keeps malloc's alignment. Classes step by 16 bytes up to 256, by 64 up to
-// 1 KB and by 256 up to 4 KB (the largest components and Bullet's joints); blocks come from the heap in
-// chunks of at least 16 KB.
+// 1 KB, by 256 up to 4 KB and by 1 KB up to 8 KB (the largest components, such as a particle system
+// with its own random engine, and Bullet's joints); blocks come from the heap in chunks of 16 KB, or of
+// four blocks where those are larger.
 constexpr size_t kHeader = 16, kChunkBytes = 16 * 1024;
 struct Band {
   size_t upTo, step;
 };
-constexpr Band kBands[] = {{256, 16}, {1024, 64}, {4096, 256}};
-constexpr size_t kClasses = 16 + 12 + 12;
+constexpr Band kBands[] = {{256, 16}, {1024, 64}, {4096, 256}, {8192, 1024}};
+constexpr size_t kClasses = 16 + 12 + 12 + 4;
 constexpr size_t kLarge = kClasses;  // the class of blocks not kept
 
 // The class of a block of `size` bytes, kLarge past the last band.
@@ -57,9 +58,9 @@ constexpr size_t BlockBytes(size_t cls) {
 }
 
 static_assert(ClassOf(1) == 0 && ClassOf(16) == 0 && ClassOf(17) == 1 && ClassOf(256) == 15);
-static_assert(ClassOf(257) == 16 && ClassOf(1024) == 27 && ClassOf(4096) == kClasses - 1);
-static_assert(ClassOf(4097) == kLarge && BlockBytes(15) == 256 && BlockBytes(16) == 320);
-static_assert(BlockBytes(kClasses - 1) == 4096);
+static_assert(ClassOf(257) == 16 && ClassOf(1024) == 27 && ClassOf(4096) == 39 && ClassOf(8192) == kClasses - 1);
+static_assert(ClassOf(8193) == kLarge && BlockBytes(15) == 256 && BlockBytes(16) == 320);
+static_assert(BlockBytes(39) == 4096 && BlockBytes(40) == 5120 && BlockBytes(kClasses - 1) == 8192);
 
 struct FreeBlock {
   FreeBlock* next;

@@ -3,7 +3,7 @@
 // Small blocks of memory recycled for the whole process. What is made and freed many times a second
 // (Bullet's tree nodes as boxes move, and the objects, components and life tokens of every clone: a
 // shot, an explosion, a dog tag) is kept in free lists by size and taken from the heap in chunks, so
-// after the first frames it costs no heap allocation. Blocks over 4 KB come from and go to the heap.
+// after the first frames it costs no heap allocation. Blocks over 8 KB come from and go to the heap.
 // Under AddressSanitizer every block goes to and from the heap, so a block used after its release is
 // still caught.
 

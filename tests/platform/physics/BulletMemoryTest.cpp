@@ -14,10 +14,10 @@ namespace {
 namespace GRENADIER_UNITY_ID {
 
 // Blocks of every size Bullet asks for keep its alignment and their bytes; freed small ones are
-// handed out again instead of coming from the heap, those over 4 KB always come from it.
+// handed out again instead of coming from the heap, those over 8 KB always come from it.
 TEST(BulletMemoryTest, SmallBlocksComeBackAndEveryBlockKeepsItsAlignmentAndBytes) {
   UseBulletMemory();
-  const std::vector<int> sizes = {1, 15, 16, 17, 48, 100, 200, 232, 257, 1000, 1025, 4000, 4050, 4097, 70000};
+  const std::vector<int> sizes = {1, 15, 16, 17, 48, 100, 200, 232, 257, 1000, 1025, 4000, 4097, 8100, 8193, 70000};
   auto round = [&] {
     std::vector<void*> blocks;
     for (size_t i = 0; i < sizes.size(); ++i) {
@@ -37,7 +37,7 @@ TEST(BulletMemoryTest, SmallBlocksComeBackAndEveryBlockKeepsItsAlignmentAndBytes
   const long long before = small_blocks::HeapAllocations();
   round();
   const long long made = small_blocks::HeapAllocations() - before;
-  if (small_blocks::Recycles()) EXPECT_EQ(made, 2) << "only the two blocks over 4 KB come from the heap again";
+  if (small_blocks::Recycles()) EXPECT_EQ(made, 2) << "only the two blocks over 8 KB come from the heap again";
   else EXPECT_EQ(made, 0) << "under AddressSanitizer Bullet's own hook is left alone";
 }
 
