@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "platform/memory/SmallBlocks.h"
 #include "platform/object/Component.h"
 #include "platform/render/MaterialPropertyBlock.h"
 
@@ -39,7 +40,7 @@ class FXHitFlash : public engine::Component {
     engine::Ref<engine::MeshRenderer> renderer;
     engine::MaterialPropertyBlock block;
   };
-  std::vector<Saved> saved_;
+  std::vector<Saved, engine::small_blocks::Allocator<Saved>> saved_;  // recycled: a new character flashes
   float lastHealth_ = -1.f;
   float left_ = 0.f;
   bool flashing_ = false;
