@@ -31,7 +31,15 @@ struct Band {
   size_t upTo, step;
 };
 constexpr Band kBands[] = {{256, 16}, {1024, 64}, {4096, 256}, {8192, 1024}};
-constexpr size_t kClasses = 16 + 12 + 12 + 4;
+constexpr size_t CountClasses() {
+  size_t count = 0, from = 0;
+  for (const Band& band : kBands) {
+    count += (band.upTo - from) / band.step;
+    from = band.upTo;
+  }
+  return count;
+}
+constexpr size_t kClasses = CountClasses();
 constexpr size_t kLarge = kClasses;  // the class of blocks not kept
 
 // The class of a block of `size` bytes, kLarge past the last band.
@@ -57,7 +65,7 @@ constexpr size_t BlockBytes(size_t cls) {
   return 0;
 }
 
-static_assert(ClassOf(1) == 0 && ClassOf(16) == 0 && ClassOf(17) == 1 && ClassOf(256) == 15);
+static_assert(kClasses == 44 && ClassOf(1) == 0 && ClassOf(16) == 0 && ClassOf(17) == 1 && ClassOf(256) == 15);
 static_assert(ClassOf(257) == 16 && ClassOf(1024) == 27 && ClassOf(4096) == 39 && ClassOf(8192) == kClasses - 1);
 static_assert(ClassOf(8193) == kLarge && BlockBytes(15) == 256 && BlockBytes(16) == 320);
 static_assert(BlockBytes(39) == 4096 && BlockBytes(40) == 5120 && BlockBytes(kClasses - 1) == 8192);

@@ -14,6 +14,11 @@ namespace engine::small_blocks {
 
 // A block of at least `size` bytes aligned to 16, or nullptr when the heap is out.
 void* Allocate(std::size_t size);
+// The same for an operator new: std::bad_alloc when the heap is out.
+inline void* AllocateOrThrow(std::size_t size) {
+  if (void* block = Allocate(size)) return block;
+  throw std::bad_alloc();
+}
 // A block from Allocate back (nullptr is ignored).
 void Free(void* block);
 // Heap allocations made for blocks since the program started (a chunk of small blocks counts once, a
@@ -29,10 +34,7 @@ struct Allocator {
   Allocator() = default;
   template <class U>
   Allocator(const Allocator<U>&) {}
-  T* allocate(std::size_t n) {
-    if (void* p = Allocate(n * sizeof(T))) return static_cast<T*>(p);
-    throw std::bad_alloc();
-  }
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocateOrThrow(n * sizeof(T))); }
   void deallocate(T* p, std::size_t) { Free(p); }
   friend bool operator==(const Allocator&, const Allocator&) { return true; }
 };

@@ -16,10 +16,7 @@ Object::Object()
 
 Object::~Object() { token_->object = nullptr; }
 
-void* Object::operator new(std::size_t size) {
-  if (void* block = small_blocks::Allocate(size)) return block;
-  throw std::bad_alloc();
-}
+void* Object::operator new(std::size_t size) { return small_blocks::AllocateOrThrow(size); }
 
 // Blocks are aligned to 16; a type that asks for more takes the heap's aligned blocks.
 void* Object::operator new(std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }

@@ -24,10 +24,7 @@ struct TweenChannel {
   // Tweens start many times a second; their channels come from the recycled small blocks. A channel
   // is a block of its own (not a part of its record), since the setter it runs may add tweens and
   // move the records.
-  static void* operator new(std::size_t size) {
-    if (void* block = small_blocks::Allocate(size)) return block;
-    throw std::bad_alloc();
-  }
+  static void* operator new(std::size_t size) { return small_blocks::AllocateOrThrow(size); }
   static void operator delete(void* block) { small_blocks::Free(block); }
   virtual void Begin() = 0;
   // k is the eased progress; the last step writes the end value exactly.
