@@ -2,9 +2,10 @@
 
 // A patch renders the same samples every time, so the process keeps one rendering per description
 // (rate, channels, frames, normalisation and layers, compared field by field) and hands out shared,
-// read-only copies. A clip of every level asks on its first sound, so asking builds nothing. The content check and then play load every clip;
-// with the cache each is synthesised once. Entries live as long as the process: the shipped clips
-// are a few megabytes, and a description is only rendered when some clip is loaded.
+// read-only copies. A new clip asks at its first sound, so asking builds nothing. The content check
+// and then play load every clip; with the cache each is synthesised once. Entries live as long as the
+// process: the shipped clips are a few megabytes, and a description is only rendered when some clip
+// is loaded.
 
 #include <memory>
 #include <string>
